@@ -1,0 +1,78 @@
+#include "App/AccelerationHelper/CodecFactoryQueries.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "host/CoreManager.h"
+#include "host/ICodecFactory.h"
+
+namespace Zorvel::App::AccelerationHelper {
+namespace {
+
+using Conf::AcceleratorTypeToImplName;
+using Proc::ICodecFactory;
+using List = std::vector<std::string>;
+using EntriesOp = List (ICodecFactory::*)(const std::string&);
+using NamesOp = List (ICodecFactory::*)(std::int32_t);
+
+// The lists are only ever asked for the selector 0.
+constexpr std::int32_t kAllImplNames = 0;
+
+// Declaration order is clean-up order in reverse: list, name, factory.
+bool codecListTest(AcceleratorType type, EntriesOp entriesForImpl) {
+    const boost::intrusive_ptr<ICodecFactory> factory =
+        Core::CoreManager::Instance().GetCodecFactory();
+    const std::string name = AcceleratorTypeToImplName(type);
+    const List entries = factory ? (factory.get()->*entriesForImpl)(name) : List();
+    return !entries.empty();
+}
+
+// Declaration order is clean-up order in reverse: name, list, factory.
+bool nameListTest(AcceleratorType type, NamesOp implNames) {
+    const boost::intrusive_ptr<ICodecFactory> factory =
+        Core::CoreManager::Instance().GetCodecFactory();
+    const List names = factory ? (factory.get()->*implNames)(kAllImplNames) : List();
+    const std::string name = AcceleratorTypeToImplName(type);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+bool IsAcceleratorAvailable(AcceleratorType type) {
+    return codecListTest(type, &ICodecFactory::GetDecodersForImpl) ||
+           codecListTest(type, &ICodecFactory::GetEncodersForImpl);
+}
+
+bool IsAcceleratorImplListed(AcceleratorType type) {
+    return nameListTest(type, &ICodecFactory::GetDecoderImplNames) ||
+           nameListTest(type, &ICodecFactory::GetEncoderImplNames);
+}
+
+bool IsAcceleratorDecoderAvailable(AcceleratorType type) {
+    return codecListTest(type, &ICodecFactory::GetDecodersForImpl);
+}
+
+bool IsAcceleratorEncoderAvailable(AcceleratorType type) {
+    return codecListTest(type, &ICodecFactory::GetEncodersForImpl);
+}
+
+bool IsAcceleratorDecoderImplListed(AcceleratorType type) {
+    return nameListTest(type, &ICodecFactory::GetDecoderImplNames);
+}
+
+bool IsAcceleratorEncoderImplListed(AcceleratorType type) {
+    return nameListTest(type, &ICodecFactory::GetEncoderImplNames);
+}
+
+bool HasAcceleratorDecoders(AcceleratorType type) {
+    return IsAcceleratorDecoderAvailable(type);
+}
+
+bool HasAcceleratorEncoders(AcceleratorType type) {
+    return IsAcceleratorEncoderAvailable(type);
+}
+
+} // namespace Zorvel::App::AccelerationHelper

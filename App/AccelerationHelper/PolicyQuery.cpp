@@ -1,0 +1,69 @@
+#include "App/AccelerationHelper/PolicyQuery.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/CoreManager.h"
+#include "host/ICodecFactory.h"
+
+namespace Zorvel::App::AccelerationHelper {
+namespace {
+
+using Conf::AcceleratorTypeToImplName;
+using List = std::vector<std::string>;
+using PolicyPtr = boost::intrusive_ptr<Proc::IPolicyEx>;
+using EntriesOp = List (Proc::ICodecFactory::*)(const std::string&);
+
+// The entries filed under a freshly computed implementation name; the name
+// is gone once the list has been returned. A null factory has no entries.
+List entriesFor(Proc::ICodecFactory* factory, EntriesOp entriesForImpl,
+                Conf::IFormatCodecVideo::AcceleratorType type) {
+    const std::string name = AcceleratorTypeToImplName(type);
+    return factory ? (factory->*entriesForImpl)(name) : List();
+}
+
+// Counts the entries that `policy` permits. A null policy permits all; the
+// name is computed for every entry all the same.
+std::size_t countEnabled(const List& entries, Proc::IPolicyEx* policy,
+                         Conf::IFormatCodecVideo::AcceleratorType type) {
+    std::size_t enabled = 0;
+    for (const std::string& entry : entries) {
+        const std::string name = AcceleratorTypeToImplName(type);
+        if (!policy || !policy->IsImplDisabled(entry, name)) {
+            ++enabled;
+        }
+    }
+    return enabled;
+}
+
+} // namespace
+
+AcceleratorEnableState IsAcceleratorEnabled(Conf::IFormatCodecVideo::AcceleratorType type,
+                                            PolicyPtr encoderPolicy, PolicyPtr decoderPolicy) {
+    // Locals are destroyed in reverse order of declaration, which is the
+    // contract's clean-up order on every path: decoder list, encoder list,
+    // factory, encoder policy, decoder policy.
+    const PolicyPtr decoder = std::move(decoderPolicy);
+    const PolicyPtr encoder = std::move(encoderPolicy);
+    const boost::intrusive_ptr<Proc::ICodecFactory> factory =
+        Core::CoreManager::Instance().GetCodecFactory();
+    const List encoders = entriesFor(factory.get(), &Proc::ICodecFactory::GetEncodersForImpl, type);
+    const List decoders = entriesFor(factory.get(), &Proc::ICodecFactory::GetDecodersForImpl, type);
+
+    if (encoders.empty() && decoders.empty()) {
+        return AcceleratorEnableState::NotEnabled;
+    }
+    const std::size_t total = decoders.size() + encoders.size();
+    std::size_t enabled = countEnabled(decoders, decoder.get(), type);
+    enabled += countEnabled(encoders, encoder.get(), type);
+
+    if (enabled == total) {
+        return AcceleratorEnableState::FullyEnabled;
+    }
+    return enabled == 0 ? AcceleratorEnableState::NotEnabled
+                        : AcceleratorEnableState::PartlyEnabled;
+}
+
+} // namespace Zorvel::App::AccelerationHelper

@@ -1,0 +1,241 @@
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "simhost/SimHost.h"
+#include "simhost/src/Recorder.h"
+
+namespace simhost {
+namespace detail {
+namespace {
+
+struct Fault {
+    bool armed = false;
+    bool byPosition = false;
+    std::size_t remaining = 0; // positions left before the faulting one
+    Op op{};
+    std::exception_ptr error;
+};
+
+struct World {
+    std::mutex mutex;
+    std::atomic<bool> quiet{false};
+    std::array<std::atomic<std::size_t>, kOpCount> counts{};
+    std::vector<Call> journal;
+    std::vector<Fault> faults;
+    bool fired = false;
+    MediaCore mediaCore;
+    Nvidia nvidia;
+    Amf amf;
+    std::array<Counted*, 3> objects{};
+};
+
+World& world() {
+    static World* instance = new World(); // outlives every static destructor
+    return *instance;
+}
+
+} // namespace
+
+bool quiet() {
+    return world().quiet.load(std::memory_order_relaxed);
+}
+
+void countCall(Op op) {
+    world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
+}
+
+void journal(Op op, const char* target, std::vector<std::string> args) {
+    World& w = world();
+    std::exception_ptr toThrow;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (isNoThrow(op)) {
+            // Runs in destructors: a journal that cannot grow loses the line
+            // rather than letting an exception escape.
+            try {
+                w.journal.push_back(Call{op, target, std::move(args)});
+            } catch (...) {
+            }
+            return;
+        }
+        w.journal.push_back(Call{op, target, std::move(args)});
+        for (Fault& fault : w.faults) {
+            if (!fault.armed) {
+                continue;
+            }
+            const bool due = fault.byPosition ? fault.remaining-- == 1 : fault.op == op;
+            if (due && !toThrow) {
+                fault.armed = false;
+                w.fired = true;
+                toThrow = fault.error;
+            }
+        }
+    }
+    if (toThrow) {
+        std::rethrow_exception(toThrow);
+    }
+}
+
+Counted* currentObject(Object object) {
+    return world().objects[static_cast<std::size_t>(object)];
+}
+
+MediaCore& mediaCoreState() {
+    return world().mediaCore;
+}
+const Nvidia& nvidiaState() {
+    return world().nvidia;
+}
+const Amf& amfState() {
+    return world().amf;
+}
+
+} // namespace detail
+
+using detail::world;
+
+const char* objectName(Object object) {
+    switch (object) {
+    case Object::Factory:
+        return "Factory";
+    case Object::EncoderPolicy:
+        return "EncoderPolicy";
+    case Object::DecoderPolicy:
+        return "DecoderPolicy";
+    }
+    return "?";
+}
+
+Host& Host::instance() {
+    static Host* host = new Host();
+    return *host;
+}
+
+Host::Host() {
+    reset();
+}
+
+Host::~Host() = default;
+
+void Host::reset() {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.quiet = false;
+    for (auto& count : w.counts) {
+        count = 0;
+    }
+    w.journal.clear();
+    w.faults.clear();
+    w.fired = false;
+    w.mediaCore = MediaCore();
+    w.nvidia = Nvidia();
+    w.amf = Amf();
+    // Objects still referenced by someone are left to their holders; the
+    // host drops its own reference and starts afresh.
+    for (detail::Counted* object : w.objects) {
+        if (object != nullptr && object->refs.fetch_sub(1) == 1) {
+            delete object;
+        }
+    }
+    w.objects = detail::makeObjects();
+    for (detail::Counted* object : w.objects) {
+        object->refs = kBaselineRefs;
+    }
+}
+
+void Host::setMediaCore(MediaCore state) {
+    world().mediaCore = std::move(state);
+}
+const MediaCore& Host::mediaCore() const {
+    return world().mediaCore;
+}
+void Host::setNvidia(const Nvidia& state) {
+    world().nvidia = state;
+}
+const Nvidia& Host::nvidia() const {
+    return world().nvidia;
+}
+void Host::setAmf(const Amf& state) {
+    world().amf = state;
+}
+const Amf& Host::amf() const {
+    return world().amf;
+}
+
+void Host::setQuiet(bool quiet) {
+    world().quiet = quiet;
+}
+
+std::vector<Call> Host::journal() const {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.journal;
+}
+
+std::vector<std::string> Host::journalText() const {
+    std::vector<std::string> lines;
+    for (const Call& call : journal()) {
+        lines.push_back(call.text());
+    }
+    return lines;
+}
+
+void Host::clearJournal() {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.journal.clear();
+}
+
+std::size_t Host::count(Op op) const {
+    return world().counts[static_cast<std::size_t>(op)].load();
+}
+
+void Host::resetCounts() {
+    for (auto& count : world().counts) {
+        count = 0;
+    }
+}
+
+long Host::refCount(Object object) const {
+    return world().objects[static_cast<std::size_t>(object)]->refs.load();
+}
+
+void Host::failAt(std::size_t n, std::exception_ptr error) {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    detail::Fault fault;
+    fault.armed = n > 0;
+    fault.byPosition = true;
+    fault.remaining = n;
+    fault.error = std::move(error);
+    w.faults.push_back(std::move(fault));
+    w.fired = false;
+}
+
+void Host::failOn(Op op, std::exception_ptr error) {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    detail::Fault fault;
+    fault.armed = !isNoThrow(op);
+    fault.op = op;
+    fault.error = std::move(error);
+    w.faults.push_back(std::move(fault));
+    w.fired = false;
+}
+
+bool Host::faultFired() const {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.fired;
+}
+
+void Host::clearFaults() {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.faults.clear();
+    w.fired = false;
+}
+
+} // namespace simhost

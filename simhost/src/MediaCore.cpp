@@ -1,0 +1,145 @@
+// The simulated media core: CoreManager, the codec factory, the two
+// policies, reference counting and AcceleratorTypeToImplName.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/CoreManager.h"
+#include "host/ICodecFactory.h"
+#include "host/IFormatCodecVideo.h"
+#include "host/IPolicyEx.h"
+#include "host/IRefCountable.h"
+#include "simhost/src/Recorder.h"
+
+namespace simhost::detail {
+namespace {
+
+Names namesOrEmpty(const std::map<std::string, Names>& byImpl, const std::string& name) {
+    const auto found = byImpl.find(name);
+    return found == byImpl.end() ? Names() : found->second;
+}
+
+class SimFactory final : public Zorvel::Proc::ICodecFactory, public Counted {
+public:
+    SimFactory() : Counted(Object::Factory) {}
+
+    Names GetDecoderImplNames(std::int32_t selector) override {
+        enter(Op::GetDecoderImplNames, label(), [&] { return Names{std::to_string(selector)}; });
+        return selector == 0 ? mediaCoreState().decoderImplNames : Names();
+    }
+    Names GetEncoderImplNames(std::int32_t selector) override {
+        enter(Op::GetEncoderImplNames, label(), [&] { return Names{std::to_string(selector)}; });
+        return selector == 0 ? mediaCoreState().encoderImplNames : Names();
+    }
+    Names GetDecodersForImpl(const std::string& implName) override {
+        enter(Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; });
+        return namesOrEmpty(mediaCoreState().decoders, implName);
+    }
+    Names GetEncodersForImpl(const std::string& implName) override {
+        enter(Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; });
+        return namesOrEmpty(mediaCoreState().encoders, implName);
+    }
+};
+
+class SimPolicy final : public Zorvel::Proc::IPolicyEx, public Counted {
+public:
+    explicit SimPolicy(Object side) : Counted(side) {}
+
+    bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
+        enter(Op::IsImplDisabled, label(),
+              [&] { return Names{quoted(entry), quoted(implName)}; });
+        const MediaCore& core = mediaCoreState();
+        const auto& disabled =
+            identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
+        return disabled.count({entry, implName}) != 0;
+    }
+};
+
+// Hands out the current object with one new reference, or null.
+template <class Interface>
+boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
+    if (null) {
+        return nullptr;
+    }
+    Counted* current = currentObject(object);
+    current->refs.fetch_add(1, std::memory_order_relaxed);
+    // The reference is the host's to give: no add_ref call is journaled.
+    return boost::intrusive_ptr<Interface>(dynamic_cast<Interface*>(current), false);
+}
+
+const Counted& counted(const Zorvel::IRefCountable* object) {
+    return dynamic_cast<const Counted&>(*object);
+}
+
+} // namespace
+
+std::array<Counted*, 3> makeObjects() {
+    return {new SimFactory(), new SimPolicy(Object::EncoderPolicy),
+            new SimPolicy(Object::DecoderPolicy)};
+}
+
+} // namespace simhost::detail
+
+namespace Zorvel {
+
+using simhost::Op;
+using simhost::detail::enter;
+
+IRefCountable::~IRefCountable() = default;
+Proc::ICodecFactory::~ICodecFactory() = default;
+Proc::IPolicyEx::~IPolicyEx() = default;
+
+void intrusive_ptr_add_ref(const IRefCountable* object) {
+    const auto& target = simhost::detail::counted(object);
+    enter(Op::AddRef, target.label());
+    target.refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void intrusive_ptr_release(const IRefCountable* object) {
+    const auto& target = simhost::detail::counted(object);
+    enter(Op::Release, target.label());
+    if (target.refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete object;
+    }
+}
+
+namespace Core {
+
+CoreManager& CoreManager::Instance() {
+    enter(Op::CoreManagerInstance);
+    static CoreManager instance;
+    return instance;
+}
+
+boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
+    enter(Op::GetCodecFactory);
+    return simhost::detail::handOut<Proc::ICodecFactory>(
+        simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
+}
+
+boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
+    enter(Op::GetEncoderPolicy);
+    return simhost::detail::handOut<Proc::IPolicyEx>(
+        simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
+}
+
+boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
+    enter(Op::GetDecoderPolicy);
+    return simhost::detail::handOut<Proc::IPolicyEx>(
+        simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
+}
+
+} // namespace Core
+
+namespace Conf {
+
+std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
+    enter(Op::AcceleratorTypeToImplName, "",
+          [&] { return simhost::Names{std::to_string(static_cast<std::int32_t>(type))}; });
+    const auto& names = simhost::detail::mediaCoreState().implNames;
+    const auto found = names.find(static_cast<std::int32_t>(type));
+    return found == names.end() ? std::string() : found->second;
+}
+
+} // namespace Conf
+} // namespace Zorvel

@@ -1,0 +1,59 @@
+// Internal to the simulated host: the bookkeeping behind every host call.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "host/IRefCountable.h"
+#include "simhost/Journal.h"
+#include "simhost/SimHost.h"
+
+namespace simhost::detail {
+
+bool quiet();
+void countCall(Op op);
+// Journals the call and throws if an armed fault is due.
+void journal(Op op, const char* target, std::vector<std::string> args);
+
+// Entry of every host operation: counts it, and unless the host is quiet
+// journals it with the arguments that makeArgs() formats.
+template <class MakeArgs>
+void enter(Op op, const char* target, MakeArgs&& makeArgs) {
+    countCall(op);
+    if (!quiet()) {
+        journal(op, target, makeArgs());
+    }
+}
+
+inline void enter(Op op, const char* target = "") {
+    enter(op, target, [] { return std::vector<std::string>(); });
+}
+
+// Base of the simulated host's reference-counted objects.
+class Counted {
+public:
+    explicit Counted(Object identity) : identity_(identity) {}
+    virtual ~Counted() = default;
+
+    Object identity() const { return identity_; }
+    const char* label() const { return objectName(identity_); }
+
+    mutable std::atomic<long> refs{0};
+
+private:
+    Object identity_;
+};
+
+// The current objects, or null before the first reset.
+Counted* currentObject(Object object);
+// A new set of objects, each with no reference yet.
+std::array<Counted*, 3> makeObjects();
+
+// The answers set through Host; read while calls run, set while none do.
+MediaCore& mediaCoreState();
+const Nvidia& nvidiaState();
+const Amf& amfState();
+
+} // namespace simhost::detail
