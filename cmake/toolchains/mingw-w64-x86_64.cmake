@@ -71,7 +71,7 @@ set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 get_property(_zorvel_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 
 # --- MinGW runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) --------
-if(NOT ZORVEL_MINGW_RUNTIME_DLLS)
+if(NOT _zorvel_in_try_compile AND NOT ZORVEL_MINGW_RUNTIME_DLLS)
   set(_dlls)
   set(_dirs)
   foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -84,7 +84,7 @@ if(NOT ZORVEL_MINGW_RUNTIME_DLLS)
       get_filename_component(_dir "${_path}" DIRECTORY)
       list(APPEND _dlls "${_path}")
       list(APPEND _dirs "${_dir}")
-    elseif(NOT _zorvel_in_try_compile)
+    else()
       message(WARNING "${CMAKE_CXX_COMPILER} doesn't know ${_dll}: "
         "is g++-mingw-w64-x86-64-posix installed? (scripts/windows-deps installs it)")
     endif()
@@ -105,11 +105,10 @@ endif()
 # --- Emulator: <build>/wine-run, a launcher for cmake/toolchains/wine-run.sh -----------------
 # One path (not a list) so that add_test(), try_run() and gtest_discover_tests() all pass
 # it through unchanged. It bakes in WINEPREFIX and the directories put on WINEPATH.
-set(ZORVEL_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "WINEPREFIX for tests")
-set(ZORVEL_WINE_DLL_DIRS "" CACHE STRING "Extra directories (;-list) put on WINEPATH")
-option(ZORVEL_WINE_INIT_PREFIX "Create the Wine prefix at configure time" ON)
-
 if(NOT _zorvel_in_try_compile)
+  set(ZORVEL_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "WINEPREFIX for tests")
+  set(ZORVEL_WINE_DLL_DIRS "" CACHE STRING "Extra directories (;-list) put on WINEPATH")
+  option(ZORVEL_WINE_INIT_PREFIX "Create the Wine prefix at configure time" ON)
   set(ZORVEL_WINE_RUN "${CMAKE_BINARY_DIR}/wine-run" CACHE INTERNAL "")
   set(_zorvel_dll_dirs
     ${ZORVEL_MINGW_RUNTIME_DIRS}

@@ -1,0 +1,43 @@
+# Shared by the project's scripts: where the tree is, and installing the
+# Debian packages that the build needs when (and only when) they are missing.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+export ROOT
+
+# Packages of the Linux build and its tests.
+BASE_PACKAGES=(
+    cmake ninja-build g++ binutils
+    libboost-dev libgoogle-glog-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    nlohmann-json3-dev libcli11-dev
+)
+
+log() { printf '==> %s\n' "$*" >&2; }
+
+# ensure_packages PKG...: installs those of PKG that are not installed.
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    ((${#missing[@]} == 0)) && return 0
+    local sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        command -v sudo >/dev/null || { log "need root to install: ${missing[*]}"; return 1; }
+        sudo=(sudo)
+    fi
+    log "installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# build_preset NAME: configures and builds one CMake preset.
+build_preset() {
+    local preset="$1"
+    log "configuring and building preset '$preset'"
+    cmake --preset "$preset" -S "$ROOT" >/dev/null
+    cmake --build --preset "$preset" --parallel "$(nproc)"
+}

@@ -1,0 +1,84 @@
+// The one fixture of the test suite: a freshly reset simulated host whose
+// media core the test describes, and a check that every reference the code
+// under test took has come back by the end of the test.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/IFormatCodecVideo.h"
+#include "simhost/SimHost.h"
+
+namespace testsupport {
+
+using Type = Zorvel::Conf::IFormatCodecVideo::AcceleratorType;
+using simhost::Names;
+using Lines = std::vector<std::string>;
+using Params = std::map<std::string, std::string>;
+
+// The exception the tests make the host throw.
+struct HostFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The four reported accelerators, in reporting order, with the
+// implementation names that the tests' media core gives them.
+struct Accelerator {
+    Type type;
+    const char* implName;
+    const char* prefix;
+};
+inline const std::vector<Accelerator> kAccelerators = {
+    {Type::IntelMedia, "mfx", "IM_HW"},
+    {Type::NvEnc, "nvenc", "NVENC"},
+    {Type::NvDec, "nvdec", "NVDEC"},
+    {Type::Amf, "amf", "AMF"},
+};
+
+inline std::string implNameOf(Type type) {
+    for (const Accelerator& a : kAccelerators) {
+        if (a.type == type) {
+            return a.implName;
+        }
+    }
+    return {};
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    simhost::Host& host = simhost::Host::instance();
+    // The media core that apply() hands to the host; names already set.
+    simhost::MediaCore core;
+
+    void SetUp() override {
+        host.reset();
+        for (const Accelerator& a : kAccelerators) {
+            core.implNames[static_cast<std::int32_t>(a.type)] = a.implName;
+        }
+        apply();
+    }
+
+    void TearDown() override {
+        host.clearFaults();
+        for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
+                            simhost::Object::DecoderPolicy}) {
+            EXPECT_EQ(host.refCount(object), simhost::Host::kBaselineRefs)
+                << simhost::objectName(object) << " references leaked or over-released";
+        }
+    }
+
+    // Hands `core` to the host and starts a new journal.
+    void apply() {
+        host.setMediaCore(core);
+        host.clearJournal();
+        host.resetCounts();
+    }
+
+    Lines journal() const { return host.journalText(); }
+};
+
+} // namespace testsupport
