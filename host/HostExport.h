@@ -7,13 +7,13 @@
 #pragma once
 
 #if defined(_WIN32) || defined(__CYGWIN__)
-#  if defined(ZORVEL_HOST_BUILDING)
-#    define ZORVEL_HOST_API __declspec(dllexport)
-#  else
-#    define ZORVEL_HOST_API __declspec(dllimport)
-#  endif
+# if defined(ZORVEL_HOST_BUILDING)
+#  define ZORVEL_HOST_API __declspec(dllexport)
+# else
+#  define ZORVEL_HOST_API __declspec(dllimport)
+# endif
 #elif defined(__GNUC__)
-#  define ZORVEL_HOST_API __attribute__((visibility("default")))
+# define ZORVEL_HOST_API __attribute__((visibility("default")))
 #else
-#  define ZORVEL_HOST_API
+# define ZORVEL_HOST_API
 #endif

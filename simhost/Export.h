@@ -2,13 +2,13 @@
 #pragma once
 
 #if defined(_WIN32) || defined(__CYGWIN__)
-#  if defined(ZORVEL_HOST_BUILDING)
-#    define SIMHOST_API __declspec(dllexport)
-#  else
-#    define SIMHOST_API __declspec(dllimport)
-#  endif
+# if defined(ZORVEL_HOST_BUILDING)
+#  define SIMHOST_API __declspec(dllexport)
+# else
+#  define SIMHOST_API __declspec(dllimport)
+# endif
 #elif defined(__GNUC__)
-#  define SIMHOST_API __attribute__((visibility("default")))
+# define SIMHOST_API __attribute__((visibility("default")))
 #else
-#  define SIMHOST_API
+# define SIMHOST_API
 #endif

@@ -48,9 +48,7 @@ SIMHOST_API const char* opName(Op op);
 SIMHOST_API std::optional<Op> opFromName(std::string_view name);
 
 // Calls that run in destructors: they never throw and are no fault positions.
-constexpr bool isNoThrow(Op op) {
-    return op == Op::Release || op == Op::DataFillerDestroy;
-}
+constexpr bool isNoThrow(Op op) { return op == Op::Release || op == Op::DataFillerDestroy; }
 
 struct Call {
     Op op;

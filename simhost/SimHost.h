@@ -63,12 +63,10 @@ public:
     bool faultFired() const;
     void clearFaults();
 
-    template <class E>
-    void failAt(std::size_t n, E error) {
+    template <class E> void failAt(std::size_t n, E error) {
         failAt(n, std::make_exception_ptr(std::move(error)));
     }
-    template <class E>
-    void failOn(Op op, E error) {
+    template <class E> void failOn(Op op, E error) {
         failOn(op, std::make_exception_ptr(std::move(error)));
     }
 

@@ -9,8 +9,8 @@ namespace {
 
 using namespace testsupport;
 using namespace Zorvel::App::AccelerationHelper;
-using ::testing::ElementsAreArray;
 using simhost::Op;
+using ::testing::ElementsAreArray;
 
 using CodecQueries = HostTest;
 
@@ -89,10 +89,18 @@ TEST_F(CodecQueries, AnswersFollowTheFactoryLists) {
         {"decoder only", {"d"}, {}, {}, {}, true, false, true, false, false, false},
         {"encoder only", {}, {"e", "e2"}, {}, {}, true, false, false, true, false, false},
         {"listed without entries", {}, {}, {"mfx"}, {}, false, true, false, false, true, false},
-        {"listed on encoder side", {}, {}, {"amf"}, {"x", "mfx"}, false, true, false, false,
-         false, true},
-        {"entries not listed", {"d"}, {"e"}, {"nvenc"}, {}, true, false, true, true, false,
-         false},
+        {"listed on encoder side",
+         {},
+         {},
+         {"amf"},
+         {"x", "mfx"},
+         false,
+         true,
+         false,
+         false,
+         false,
+         true},
+        {"entries not listed", {"d"}, {"e"}, {"nvenc"}, {}, true, false, true, true, false, false},
         {"everything", {"d"}, {"e"}, {"mfx"}, {"mfx"}, true, true, true, true, true, true},
     };
     for (const auto& c : cases) {
@@ -164,8 +172,8 @@ TEST_F(CodecQueries, NullFactoryCountsAsEmptyLists) {
     EXPECT_FALSE(IsAcceleratorImplListed(Type::IntelMedia));
     const Lines oneTest = {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
                            "AcceleratorTypeToImplName(1)"};
-    EXPECT_THAT(journal(), ElementsAreArray(concat(concat(oneTest, oneTest),
-                                                   concat(oneTest, oneTest))));
+    EXPECT_THAT(journal(),
+                ElementsAreArray(concat(concat(oneTest, oneTest), concat(oneTest, oneTest))));
 }
 
 // A throw at any host call reaches the caller unchanged, and the factory

@@ -8,12 +8,12 @@
 namespace {
 
 using namespace testsupport;
+using simhost::Op;
 using ::testing::ElementsAreArray;
 using ::testing::Pair;
 using ::testing::UnorderedElementsAreArray;
 using Zorvel::Tracking::IDataFiller;
 using Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller;
-using simhost::Op;
 
 class Filler : public HostTest {
 protected:
@@ -164,8 +164,11 @@ TEST_F(Filler, JournalOfOneCall) {
 TEST_F(Filler, KeepsOtherKeysAndReplacesItsOwn) {
     equip(kAccelerators[3]);
     apply();
-    Params params = {{"AAA", "keep"}, {"AMF_AVAILABLE", "yes"}, {"IM_HW_ENABLED", ""},
-                     {"ZZZ", "keep too"}, {"amf_available", "other key"}};
+    Params params = {{"AAA", "keep"},
+                     {"AMF_AVAILABLE", "yes"},
+                     {"IM_HW_ENABLED", ""},
+                     {"ZZZ", "keep too"},
+                     {"amf_available", "other key"}};
     fill(params);
     Params expected = allNo();
     expected["AMF_AVAILABLE"] = "YES";

@@ -10,8 +10,8 @@ namespace {
 
 using namespace testsupport;
 using namespace Zorvel::App::AccelerationHelper;
-using ::testing::ElementsAreArray;
 using simhost::Op;
+using ::testing::ElementsAreArray;
 using PolicyPtr = boost::intrusive_ptr<Zorvel::Proc::IPolicyEx>;
 
 using State = AcceleratorEnableState;
@@ -68,8 +68,7 @@ TEST_F(PolicyQuery, CountsPermittedEntriesOverBothLists) {
         {"two decoders permitted", {"d1", "d2"}, {}, {}, State::FullyEnabled},
         {"one of each, encoder refused", {"d1"}, {"e1"}, {"e1"}, State::PartlyEnabled},
         {"everything refused", {"d1"}, {"e1", "e2"}, {"d1", "e1", "e2"}, State::NotEnabled},
-        {"first refused, second permitted", {"d1", "d2", "d3"}, {}, {"d1"},
-         State::PartlyEnabled},
+        {"first refused, second permitted", {"d1", "d2", "d3"}, {}, {"d1"}, State::PartlyEnabled},
         {"only encoders, all permitted", {}, {"e1", "e2"}, {}, State::FullyEnabled},
     };
     for (const auto& c : cases) {

@@ -67,12 +67,8 @@ bool IsAcceleratorEncoderImplListed(AcceleratorType type) {
     return nameListTest(type, &ICodecFactory::GetEncoderImplNames);
 }
 
-bool HasAcceleratorDecoders(AcceleratorType type) {
-    return IsAcceleratorDecoderAvailable(type);
-}
+bool HasAcceleratorDecoders(AcceleratorType type) { return IsAcceleratorDecoderAvailable(type); }
 
-bool HasAcceleratorEncoders(AcceleratorType type) {
-    return IsAcceleratorEncoderAvailable(type);
-}
+bool HasAcceleratorEncoders(AcceleratorType type) { return IsAcceleratorEncoderAvailable(type); }
 
 } // namespace Zorvel::App::AccelerationHelper

@@ -30,9 +30,7 @@ constexpr std::array<Reported, kCount> kReported{{
     {Type::Amf, "AMF_AVAILABLE", "AMF_ENABLED"},
 }};
 
-std::string BoolToYesNo(bool value) {
-    return value ? "YES" : "NO";
-}
+std::string BoolToYesNo(bool value) { return value ? "YES" : "NO"; }
 
 void writeProperty(std::map<std::string, std::string>& params, const char* key, bool value) {
     std::string text = BoolToYesNo(value);

@@ -38,9 +38,7 @@ World& world() {
 
 } // namespace
 
-bool quiet() {
-    return world().quiet.load(std::memory_order_relaxed);
-}
+bool quiet() { return world().quiet.load(std::memory_order_relaxed); }
 
 void countCall(Op op) {
     world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
@@ -78,19 +76,11 @@ void journal(Op op, const char* target, std::vector<std::string> args) {
     }
 }
 
-Counted* currentObject(Object object) {
-    return world().objects[static_cast<std::size_t>(object)];
-}
+Counted* currentObject(Object object) { return world().objects[static_cast<std::size_t>(object)]; }
 
-MediaCore& mediaCoreState() {
-    return world().mediaCore;
-}
-const Nvidia& nvidiaState() {
-    return world().nvidia;
-}
-const Amf& amfState() {
-    return world().amf;
-}
+MediaCore& mediaCoreState() { return world().mediaCore; }
+const Nvidia& nvidiaState() { return world().nvidia; }
+const Amf& amfState() { return world().amf; }
 
 } // namespace detail
 
@@ -113,9 +103,7 @@ Host& Host::instance() {
     return *host;
 }
 
-Host::Host() {
-    reset();
-}
+Host::Host() { reset(); }
 
 Host::~Host() = default;
 
@@ -145,28 +133,14 @@ void Host::reset() {
     }
 }
 
-void Host::setMediaCore(MediaCore state) {
-    world().mediaCore = std::move(state);
-}
-const MediaCore& Host::mediaCore() const {
-    return world().mediaCore;
-}
-void Host::setNvidia(const Nvidia& state) {
-    world().nvidia = state;
-}
-const Nvidia& Host::nvidia() const {
-    return world().nvidia;
-}
-void Host::setAmf(const Amf& state) {
-    world().amf = state;
-}
-const Amf& Host::amf() const {
-    return world().amf;
-}
+void Host::setMediaCore(MediaCore state) { world().mediaCore = std::move(state); }
+const MediaCore& Host::mediaCore() const { return world().mediaCore; }
+void Host::setNvidia(const Nvidia& state) { world().nvidia = state; }
+const Nvidia& Host::nvidia() const { return world().nvidia; }
+void Host::setAmf(const Amf& state) { world().amf = state; }
+const Amf& Host::amf() const { return world().amf; }
 
-void Host::setQuiet(bool quiet) {
-    world().quiet = quiet;
-}
+void Host::setQuiet(bool quiet) { world().quiet = quiet; }
 
 std::vector<Call> Host::journal() const {
     auto& w = world();
@@ -188,9 +162,7 @@ void Host::clearJournal() {
     w.journal.clear();
 }
 
-std::size_t Host::count(Op op) const {
-    return world().counts[static_cast<std::size_t>(op)].load();
-}
+std::size_t Host::count(Op op) const { return world().counts[static_cast<std::size_t>(op)].load(); }
 
 void Host::resetCounts() {
     for (auto& count : world().counts) {

@@ -49,9 +49,7 @@ std::string_view shortName(std::string_view qualified) {
 
 } // namespace
 
-const char* opName(Op op) {
-    return kOps[static_cast<std::size_t>(op)].qualified;
-}
+const char* opName(Op op) { return kOps[static_cast<std::size_t>(op)].qualified; }
 
 std::optional<Op> opFromName(std::string_view name) {
     for (std::size_t i = 0; i < kOpCount; ++i) {

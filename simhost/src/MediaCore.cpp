@@ -46,8 +46,7 @@ public:
     explicit SimPolicy(Object side) : Counted(side) {}
 
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
-        enter(Op::IsImplDisabled, label(),
-              [&] { return Names{quoted(entry), quoted(implName)}; });
+        enter(Op::IsImplDisabled, label(), [&] { return Names{quoted(entry), quoted(implName)}; });
         const MediaCore& core = mediaCoreState();
         const auto& disabled =
             identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
@@ -56,8 +55,7 @@ public:
 };
 
 // Hands out the current object with one new reference, or null.
-template <class Interface>
-boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
+template <class Interface> boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
     if (null) {
         return nullptr;
     }

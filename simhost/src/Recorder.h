@@ -19,8 +19,7 @@ void journal(Op op, const char* target, std::vector<std::string> args);
 
 // Entry of every host operation: counts it, and unless the host is quiet
 // journals it with the arguments that makeArgs() formats.
-template <class MakeArgs>
-void enter(Op op, const char* target, MakeArgs&& makeArgs) {
+template <class MakeArgs> void enter(Op op, const char* target, MakeArgs&& makeArgs) {
     countCall(op);
     if (!quiet()) {
         journal(op, target, makeArgs());

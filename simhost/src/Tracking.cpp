@@ -7,21 +7,15 @@ namespace Zorvel::Tracking {
 using simhost::Op;
 using simhost::detail::enter;
 
-IDataFiller::IDataFiller() {
-    enter(Op::DataFillerConstruct);
-}
+IDataFiller::IDataFiller() { enter(Op::DataFillerConstruct); }
 
-IDataFiller::IDataFiller(const IDataFiller&) {
-    enter(Op::DataFillerCopy);
-}
+IDataFiller::IDataFiller(const IDataFiller&) { enter(Op::DataFillerCopy); }
 
 IDataFiller& IDataFiller::operator=(const IDataFiller&) {
     enter(Op::DataFillerAssign);
     return *this;
 }
 
-IDataFiller::~IDataFiller() {
-    enter(Op::DataFillerDestroy);
-}
+IDataFiller::~IDataFiller() { enter(Op::DataFillerDestroy); }
 
 } // namespace Zorvel::Tracking
