@@ -5,3 +5,4 @@
 #include "App/AccelerationHelper/AcceleratorEnableState.h"
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 #include "App/AccelerationHelper/PolicyQuery.h"
+#include "App/AccelerationHelper/VendorQueries.h"

@@ -1,0 +1,227 @@
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "App/AccelerationHelper/VendorQueries.h"
+#include "support/HostTest.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace Zorvel::App::AccelerationHelper;
+using simhost::Op;
+using ::testing::ElementsAreArray;
+
+class VendorQueries : public HostTest {
+protected:
+    LogCapture log;
+
+    // Every answer that could make a query true is true, so a query's
+    // result shows how far it got.
+    void setSingletons(bool nvidiaInitialized, bool amfInitialized) {
+        simhost::Nvidia nvidia;
+        nvidia.initialized = nvidiaInitialized;
+        nvidia.accelerationAvailable = true;
+        nvidia.accelerationDisabledByDriver = true;
+        nvidia.encoderAvailable = false;
+        nvidia.supportCanBeImproved = true;
+        nvidia.needToUpdate = true;
+        host.setNvidia(nvidia);
+        simhost::Amf amf;
+        amf.initialized = amfInitialized;
+        amf.needsToUpdate = true;
+        host.setAmf(amf);
+        host.clearJournal();
+        log.take();
+    }
+};
+
+LogRecord error(int line, const char* text) {
+    return {google::GLOG_ERROR, "AccelerationHelper", "AccelerationHelper", line, text};
+}
+
+const Lines kNvidiaUninitialised = {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()"};
+
+// Each row holds for every listed type; rows that do not depend on a
+// singleton are checked with it both initialised and not.
+TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
+    const struct {
+        const char* query;
+        std::function<bool(Type)> run;
+        std::vector<Type> types;
+        std::vector<bool> nvidiaInitialized, amfInitialized;
+        bool answer;
+        std::vector<LogRecord> records;
+        Lines calls;
+    } cases[] = {
+        {"DisabledByDriver",
+         IsAcceleratorDisabledByDriver,
+         {Type::NvEnc, Type::IntelMedia, Type::Amf, Type::NvDec},
+         {false},
+         {false, true},
+         false,
+         {error(121, "NvidiaManager is not initialized.")},
+         kNvidiaUninitialised},
+        {"DisabledByDriver",
+         IsAcceleratorDisabledByDriver,
+         {Type::NvEnc},
+         {true},
+         {false, true},
+         true,
+         {},
+         {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()",
+          "NvidiaManager::AccelerationAvailable()",
+          "NvidiaManager::AccelerationDisabledByDriver()"}},
+        {"DisabledByDriver",
+         IsAcceleratorDisabledByDriver,
+         {Type::IntelMedia, Type::Amf, Type::NvDec},
+         {true},
+         {false, true},
+         false,
+         {},
+         kNvidiaUninitialised},
+        {"SupportImprovable",
+         IsAcceleratorSupportImprovable,
+         {Type::NvEnc, Type::IntelMedia, Type::Amf, Type::NvDec},
+         {false},
+         {false, true},
+         false,
+         {error(77, "NvidiaManager is not initialized.")},
+         kNvidiaUninitialised},
+        {"SupportImprovable",
+         IsAcceleratorSupportImprovable,
+         {Type::NvEnc},
+         {true},
+         {false, true},
+         true,
+         {},
+         {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()",
+          "NvidiaManager::EncoderAvailable()", "NvidiaManager::SupportCanBeImproved()"}},
+        {"SupportImprovable",
+         IsAcceleratorSupportImprovable,
+         {Type::IntelMedia, Type::Amf, Type::NvDec},
+         {true},
+         {false, true},
+         false,
+         {},
+         kNvidiaUninitialised},
+        {"UpdateNeeded",
+         IsAcceleratorUpdateNeeded,
+         {Type::NvEnc},
+         {false},
+         {false, true},
+         false,
+         {error(106, "NvidiaManager not initialized.")},
+         kNvidiaUninitialised},
+        {"UpdateNeeded",
+         IsAcceleratorUpdateNeeded,
+         {Type::NvEnc},
+         {true},
+         {false, true},
+         true,
+         {},
+         {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()",
+          "NvidiaManager::NeedToUpdate()"}},
+        {"UpdateNeeded",
+         IsAcceleratorUpdateNeeded,
+         {Type::Amf},
+         {false, true},
+         {false},
+         false,
+         {error(95, "AMFManager not initialized.")},
+         {"AMFManager::Instance()", "AMFManager::Initialized()"}},
+        {"UpdateNeeded",
+         IsAcceleratorUpdateNeeded,
+         {Type::Amf},
+         {false, true},
+         {true},
+         true,
+         {},
+         {"AMFManager::Instance()", "AMFManager::Initialized()", "AMFManager::Instance()",
+          "AMFManager::NeedsToUpdate()"}},
+        {"UpdateNeeded",
+         IsAcceleratorUpdateNeeded,
+         {Type::IntelMedia, Type::NvDec},
+         {false, true},
+         {false, true},
+         false,
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (Type type : c.types) {
+            for (bool nvidia : c.nvidiaInitialized) {
+                for (bool amf : c.amfInitialized) {
+                    SCOPED_TRACE(std::string(c.query) + " type " +
+                                 std::to_string(static_cast<int>(type)) + " nvidia " +
+                                 (nvidia ? "up" : "down") + " amf " + (amf ? "up" : "down"));
+                    setSingletons(nvidia, amf);
+                    EXPECT_EQ(c.run(type), c.answer);
+                    EXPECT_THAT(log.take(), ElementsAreArray(c.records));
+                    EXPECT_THAT(journal(), ElementsAreArray(c.calls));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(VendorQueries, SecondQuestionIsAskedOnlyWhenItCanMatter) {
+    const struct {
+        bool accelerationAvailable, encoderAvailable, supportCanBeImproved;
+        bool disabledByDriver, supportImprovable;
+        std::size_t driverAsked, improvableAsked;
+    } cases[] = {
+        {false, true, true, false, false, 0, 0},
+        {true, false, false, true, false, 1, 1},
+        {true, false, true, true, true, 1, 1},
+    };
+    for (const auto& c : cases) {
+        simhost::Nvidia nvidia;
+        nvidia.accelerationAvailable = c.accelerationAvailable;
+        nvidia.accelerationDisabledByDriver = true;
+        nvidia.encoderAvailable = c.encoderAvailable;
+        nvidia.supportCanBeImproved = c.supportCanBeImproved;
+        host.setNvidia(nvidia);
+        host.resetCounts();
+        EXPECT_EQ(IsAcceleratorDisabledByDriver(Type::NvEnc), c.disabledByDriver);
+        EXPECT_EQ(IsAcceleratorSupportImprovable(Type::NvEnc), c.supportImprovable);
+        EXPECT_EQ(host.count(Op::NvidiaAccelerationDisabledByDriver), c.driverAsked);
+        EXPECT_EQ(host.count(Op::NvidiaSupportCanBeImproved), c.improvableAsked);
+    }
+    EXPECT_TRUE(log.take().empty());
+}
+
+TEST_F(VendorQueries, SingletonExceptionsReachTheCaller) {
+    const struct {
+        Op op;
+        std::function<bool(Type)> run;
+        Type type;
+    } cases[] = {
+        {Op::NvidiaInstance, IsAcceleratorDisabledByDriver, Type::NvEnc},
+        {Op::NvidiaIsInitialized, IsAcceleratorSupportImprovable, Type::IntelMedia},
+        {Op::NvidiaAccelerationAvailable, IsAcceleratorDisabledByDriver, Type::NvEnc},
+        {Op::NvidiaSupportCanBeImproved, IsAcceleratorSupportImprovable, Type::NvEnc},
+        {Op::NvidiaNeedToUpdate, IsAcceleratorUpdateNeeded, Type::NvEnc},
+        {Op::AmfInitialized, IsAcceleratorUpdateNeeded, Type::Amf},
+        {Op::AmfInstance, IsAcceleratorUpdateNeeded, Type::Amf},
+    };
+    simhost::Nvidia nvidia;
+    nvidia.accelerationAvailable = true;
+    nvidia.supportCanBeImproved = true;
+    host.setNvidia(nvidia);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(simhost::opName(c.op));
+        host.failOn(c.op, HostFailure(simhost::opName(c.op)));
+        try {
+            c.run(c.type);
+            ADD_FAILURE() << "no exception";
+        } catch (const HostFailure& e) {
+            EXPECT_STREQ(e.what(), simhost::opName(c.op));
+        }
+        host.clearFaults();
+    }
+    EXPECT_TRUE(log.take().empty());
+}
+
+} // namespace
