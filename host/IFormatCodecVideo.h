@@ -20,8 +20,6 @@ public:
         Amf = 3,        // AMD AMF
         NvDec = 4,      // NVIDIA decoding (NVDEC)
     };
-
-    IFormatCodecVideo() = delete;
 };
 
 ZORVEL_HOST_API std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type);
