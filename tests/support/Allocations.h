@@ -11,6 +11,13 @@ namespace testsupport::allocations {
 struct Counts {
     std::size_t allocations = 0;   // successful operator new calls
     std::size_t deallocations = 0; // operator delete calls with a non-null pointer
+
+    // Blocks allocated and not yet freed while counting; a leak check
+    // compares it with what the counted code legitimately keeps.
+    std::ptrdiff_t live() const {
+        return static_cast<std::ptrdiff_t>(allocations) -
+               static_cast<std::ptrdiff_t>(deallocations);
+    }
 };
 
 void reset();

@@ -48,6 +48,15 @@ inline std::string implNameOf(Type type) {
     return {};
 }
 
+// Every reference-counted host object holds only the host's own reference.
+inline void expectBaselineRefs(const simhost::Host& host) {
+    for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
+                        simhost::Object::DecoderPolicy}) {
+        EXPECT_EQ(host.refCount(object), simhost::Host::kBaselineRefs)
+            << simhost::objectName(object) << " references leaked or over-released";
+    }
+}
+
 class HostTest : public ::testing::Test {
 protected:
     simhost::Host& host = simhost::Host::instance();
@@ -64,11 +73,7 @@ protected:
 
     void TearDown() override {
         host.clearFaults();
-        for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
-                            simhost::Object::DecoderPolicy}) {
-            EXPECT_EQ(host.refCount(object), simhost::Host::kBaselineRefs)
-                << simhost::objectName(object) << " references leaked or over-released";
-        }
+        expectBaselineRefs(host);
     }
 
     // Hands `core` to the host and starts a new journal.
