@@ -1,0 +1,185 @@
+// A host failure at every fault position of appendParams and of each helper
+// query, on every host state.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "App/AccelerationHelper/AccelerationHelper.h"
+#include "HostStates.h"
+#include "ThrowSweep.h"
+#include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "host/CoreManager.h"
+#include "support/HostTest.h"
+
+namespace {
+
+using namespace testsupport;
+using namespace Zorvel::App::AccelerationHelper;
+using simhost::Op;
+using Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller;
+using PolicyPtr = boost::intrusive_ptr<Zorvel::Proc::IPolicyEx>;
+
+class ThrowSweepTest : public HostTest {
+protected:
+    std::size_t states = 0;
+    std::size_t runs = 0;
+
+    void load(const HostState& state) {
+        core = state.core;
+        apply();
+        ++states;
+    }
+
+    void report(const char* what) {
+        std::printf("%s: %zu host states, %zu runs (fault positions + 1 each)\n", what, states,
+                    runs);
+    }
+};
+
+// The map after a throw follows from where the failing call stands: before
+// the first policy fetch (steps 1 and 2, no property written yet) the map is
+// unchanged; from the fetch on (steps 4 and 5) it holds the four _AVAILABLE
+// properties and no _ENABLED one. No host call is made while properties are
+// written, so no throw can fall between two writes.
+TEST_F(ThrowSweepTest, FillerAtEveryHostCall) {
+    AcceleratorsPropertiesFiller filler;
+    for (const HostState& state : hostStates()) {
+        SCOPED_TRACE(state.name);
+        load(state);
+        Params params;
+        ThrowSweep sweep(
+            host, [&] { params = mapBeforeTheCall(); }, [&] { filler.appendParams(params); });
+        const Params complete = withFirstProperties(mapBeforeTheCall(), state.properties, 8);
+        ASSERT_EQ(params, complete);
+
+        // Step 4 begins with the CoreManager::Instance before GetEncoderPolicy.
+        const std::size_t policyFetch = sweep.positionOf(Op::GetEncoderPolicy) - 1;
+        ASSERT_STREQ(simhost::opName(sweep.opAt(policyFetch)), "CoreManager::Instance");
+        const Params unchanged = mapBeforeTheCall();
+        const Params availableOnly = withFirstProperties(mapBeforeTheCall(), complete, 4);
+
+        runs += sweep.run([&](std::size_t k) {
+            if (k > sweep.positions()) {
+                EXPECT_EQ(params, complete);
+            } else if (k < policyFetch) {
+                EXPECT_EQ(params, unchanged);
+            } else {
+                EXPECT_EQ(params, availableOnly);
+            }
+        });
+    }
+    report("appendParams");
+}
+
+// Each codec-factory query and the policy query on its own, for each
+// reported accelerator and one the host gives no name for.
+TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
+    const struct {
+        const char* name;
+        bool (*query)(AcceleratorType);
+    } codecQueries[] = {
+        {"IsAcceleratorAvailable", IsAcceleratorAvailable},
+        {"IsAcceleratorImplListed", IsAcceleratorImplListed},
+        {"IsAcceleratorDecoderAvailable", IsAcceleratorDecoderAvailable},
+        {"IsAcceleratorEncoderAvailable", IsAcceleratorEncoderAvailable},
+        {"IsAcceleratorDecoderImplListed", IsAcceleratorDecoderImplListed},
+        {"IsAcceleratorEncoderImplListed", IsAcceleratorEncoderImplListed},
+        {"HasAcceleratorDecoders", HasAcceleratorDecoders},
+        {"HasAcceleratorEncoders", HasAcceleratorEncoders},
+    };
+    std::vector<Type> types;
+    for (const Accelerator& a : kAccelerators) {
+        types.push_back(a.type);
+    }
+    types.push_back(static_cast<Type>(7));
+
+    for (const HostState& state : hostStates()) {
+        SCOPED_TRACE(state.name);
+        load(state);
+        for (Type type : types) {
+            SCOPED_TRACE("accelerator " + std::to_string(static_cast<int>(type)));
+            for (const auto& q : codecQueries) {
+                SCOPED_TRACE(q.name);
+                bool answer = false;
+                ThrowSweep sweep(host, {}, [&] { answer = q.query(type); });
+                const bool clean = answer;
+                runs += sweep.run([&](std::size_t k) {
+                    if (k > sweep.positions()) {
+                        EXPECT_EQ(answer, clean);
+                    }
+                });
+            }
+
+            SCOPED_TRACE("IsAcceleratorEnabled");
+            PolicyPtr encoder, decoder;
+            AcceleratorEnableState answer{};
+            // The caller's references are taken before the fault is armed;
+            // the query owns them from the call on.
+            ThrowSweep sweep(
+                host,
+                [&] {
+                    encoder = Zorvel::Core::CoreManager::Instance().GetEncoderPolicy();
+                    decoder = Zorvel::Core::CoreManager::Instance().GetDecoderPolicy();
+                },
+                [&] {
+                    answer = IsAcceleratorEnabled(type, std::move(encoder), std::move(decoder));
+                });
+            const AcceleratorEnableState clean = answer;
+            runs += sweep.run([&](std::size_t k) {
+                EXPECT_FALSE(encoder || decoder) << "the query did not take its handles";
+                if (k > sweep.positions()) {
+                    EXPECT_EQ(answer, clean);
+                }
+            });
+        }
+    }
+    report("helper queries");
+}
+
+// The vendor support queries hold no references; a failure of a singleton
+// operation passes unchanged and ends the query.
+TEST_F(ThrowSweepTest, VendorQueriesAtEveryHostCall) {
+    const struct {
+        const char* name;
+        bool (*query)(AcceleratorType);
+    } vendorQueries[] = {
+        {"IsAcceleratorDisabledByDriver", IsAcceleratorDisabledByDriver},
+        {"IsAcceleratorUpdateNeeded", IsAcceleratorUpdateNeeded},
+        {"IsAcceleratorSupportImprovable", IsAcceleratorSupportImprovable},
+    };
+    simhost::Nvidia allTrue{true, true, true, true, true, true};
+    simhost::Nvidia encoderMissing{true, true, false, false, true, false};
+    simhost::Nvidia uninitialised{false, true, true, true, true, true};
+    const struct {
+        const char* name;
+        simhost::Nvidia nvidia;
+        simhost::Amf amf;
+    } singletons[] = {
+        {"every answer true", allTrue, {true, true}},
+        {"acceleration disabled, encoder missing", encoderMissing, {true, false}},
+        {"not initialised", uninitialised, {false, true}},
+    };
+    for (const auto& s : singletons) {
+        SCOPED_TRACE(s.name);
+        host.setNvidia(s.nvidia);
+        host.setAmf(s.amf);
+        ++states;
+        for (const Accelerator& a : kAccelerators) {
+            SCOPED_TRACE(a.prefix);
+            for (const auto& q : vendorQueries) {
+                SCOPED_TRACE(q.name);
+                bool answer = false;
+                ThrowSweep sweep(host, {}, [&] { answer = q.query(a.type); });
+                const bool clean = answer;
+                runs += sweep.run([&](std::size_t k) {
+                    if (k > sweep.positions()) {
+                        EXPECT_EQ(answer, clean);
+                    }
+                });
+            }
+        }
+    }
+    report("vendor queries");
+}
+
+} // namespace
