@@ -23,11 +23,12 @@ namespace simhost {
 enum class Object { Factory, EncoderPolicy, DecoderPolicy };
 SIMHOST_API const char* objectName(Object object);
 
+// The host's own reference to each of its objects: an object's count when
+// nobody else holds it.
+inline constexpr long kBaselineRefs = 1;
+
 class SIMHOST_API Host {
 public:
-    // The host's own reference to each of its objects.
-    static constexpr long kBaselineRefs = 1;
-
     static Host& instance();
 
     // Empty media core, default vendor singletons, empty journal, counters at

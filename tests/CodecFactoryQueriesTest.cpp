@@ -205,7 +205,7 @@ TEST_F(CodecQueries, HostExceptionsPassThroughAndReleaseTheFactory) {
         }
         EXPECT_TRUE(host.faultFired());
         EXPECT_EQ(journal().back() == "release(Factory)", c.releasesFactory);
-        EXPECT_EQ(host.refCount(simhost::Object::Factory), simhost::Host::kBaselineRefs);
+        EXPECT_EQ(host.refCount(simhost::Object::Factory), simhost::kBaselineRefs);
         host.clearFaults();
     }
 }

@@ -196,7 +196,7 @@ TEST_F(PolicyQuery, ExceptionAtAnyHostCallGivesBackEveryReference) {
         EXPECT_TRUE(host.faultFired());
         for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
                             simhost::Object::DecoderPolicy}) {
-            EXPECT_EQ(host.refCount(object), simhost::Host::kBaselineRefs);
+            EXPECT_EQ(host.refCount(object), simhost::kBaselineRefs);
         }
         host.clearFaults();
     }

@@ -52,7 +52,7 @@ inline std::string implNameOf(Type type) {
 inline void expectBaselineRefs(const simhost::Host& host) {
     for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
                         simhost::Object::DecoderPolicy}) {
-        EXPECT_EQ(host.refCount(object), simhost::Host::kBaselineRefs)
+        EXPECT_EQ(host.refCount(object), simhost::kBaselineRefs)
             << simhost::objectName(object) << " references leaked or over-released";
     }
 }
