@@ -58,6 +58,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# pkg-config (if a project uses it) must not see the host's .pc files either.
+set(ENV{PKG_CONFIG_LIBDIR} "${ZORVEL_WINDOWS_DEPS_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
 # Boost is used header-only. scripts/windows-deps links <prefix>/include/boost to the host's
 # /usr/include/boost, so FindBoost finds it through CMAKE_FIND_ROOT_PATH and only
 # -isystem <prefix>/include is added (never -isystem /usr/include, which would shadow the
@@ -69,6 +73,11 @@ set(Boost_NO_BOOST_CMAKE ON CACHE BOOL "")
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 get_property(_zorvel_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+
+if(NOT _zorvel_in_try_compile AND NOT IS_DIRECTORY "${ZORVEL_WINDOWS_DEPS_PREFIX}")
+  message(WARNING "ZORVEL_WINDOWS_DEPS_PREFIX=${ZORVEL_WINDOWS_DEPS_PREFIX} doesn't exist: "
+    "run  scripts/windows-deps <dir>  and point ZORVEL_WINDOWS_DEPS_PREFIX at <dir>/prefix")
+endif()
 
 # --- MinGW runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll) --------
 if(NOT _zorvel_in_try_compile AND NOT ZORVEL_MINGW_RUNTIME_DLLS)

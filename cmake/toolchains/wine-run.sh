@@ -15,6 +15,8 @@
 #   ZORVEL_WINE_SCAN_DIR  if set, every directory below it holding a *.dll goes on WINEPATH
 #                         too (the build tree: the plug-in's and the host's DLLs)
 #   ZORVEL_WINE           the Wine loader (default /usr/lib/wine/wine64, else wine64, wine)
+#   ZORVEL_WINE_PERSIST   seconds the wineserver stays up after the last program exits
+#                         (default 10), so that a run of many tests starts Wine only once
 #   WINEDEBUG             default -all
 set -eu
 
@@ -31,7 +33,9 @@ elif command -v wine >/dev/null 2>&1; then
 else
   die "no wine64 found (apt-get install wine64 wine, or run scripts/windows-deps)"
 fi
-wineserver=$(dirname "$wine")/wineserver
+# The real server binary: Debian's wineserver wrapper script adds -p0.
+wineserver=$(dirname "$wine")/wineserver64
+[ -x "$wineserver" ] || wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 
 WINEPREFIX=${ZORVEL_WINE_PREFIX:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/zorvel-wine-prefix}
@@ -53,11 +57,11 @@ if [ ! -f "$stamp" ]; then
   (
     flock 9
     if [ ! -f "$stamp" ]; then
-      "$wine" wineboot -i </dev/null >/dev/null 2>&1 || die "wineboot -i failed in $WINEPREFIX"
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&- || die "wineboot -i failed in $WINEPREFIX"
       # No crash dialog, just the backtrace on stderr.
-      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f 9>&- \
         </dev/null >/dev/null 2>&1 || true
-      "$wineserver" -w
+      "$wineserver" -w 9>&-
       : >"$stamp"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -68,11 +72,24 @@ if [ "${1:-}" = "--init" ]; then
 fi
 [ $# -ge 1 ] || die "usage: wine-run.sh [--init] PROGRAM.exe [ARGS...]"
 
+# Start the wineserver and Wine's own background processes (services.exe, winedevice.exe,
+# ...) detached from our stdout/stderr. Otherwise the first program of a session starts
+# them with its own pipes, and ctest (or ninja) waits for those pipes to close until the
+# wineserver shuts down: about a second per test, or the whole persistence time.
+# `wineserver -p` exits with 0 only when it has started a new server.
+(
+  flock 9
+  if "$wineserver" -p"${ZORVEL_WINE_PERSIST:-10}" </dev/null >/dev/null 2>&1 9>&-; then
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
+
 # WINEPATH: ';'-separated Windows paths; Wine maps drive Z: to the Unix root.
 winpath=
 add_dir() {
   [ -d "$1" ] || return 0
   d=$(cd "$1" && pwd -P)
+  # shellcheck disable=SC1003 # tr gets \\, i.e. one backslash
   winpath="$winpath${winpath:+;}Z:$(printf '%s' "$d" | tr / '\\')"
 }
 old_ifs=$IFS
@@ -84,7 +101,7 @@ done
 IFS=$old_ifs
 if [ -n "${ZORVEL_WINE_SCAN_DIR:-}" ] && [ -d "$ZORVEL_WINE_SCAN_DIR" ]; then
   scan_list=$(find "$ZORVEL_WINE_SCAN_DIR" -path "$WINEPREFIX" -prune -o \
-    -path '*/CMakeFiles' -prune -o -type f -iname '*.dll' -printf '%h\n' 2>/dev/null | sort -u)
+    -path '*/CMakeFiles' -prune -o -name drive_c -prune -o -type f -iname '*.dll' -printf '%h\n' 2>/dev/null | sort -u)
   IFS='
 '
   for d in $scan_list; do
