@@ -199,4 +199,27 @@ TEST_F(AllocationSweep, HelperQueriesAtEveryAllocation) {
     std::printf("helper queries: %zu allocation points\n", points);
 }
 
+// The vendor queries, logging included, allocate nothing once glog has set
+// itself up on the thread: no allocation failure can reach them.
+TEST_F(AllocationSweep, VendorQueriesAllocateNothing) {
+    host.setQuiet(true);
+    for (const bool initialized : {true, false}) {
+        simhost::Nvidia nvidia;
+        nvidia.initialized = initialized;
+        host.setNvidia(nvidia);
+        simhost::Amf amf;
+        amf.initialized = initialized;
+        host.setAmf(amf);
+        for (auto query : {IsAcceleratorDisabledByDriver, IsAcceleratorUpdateNeeded,
+                           IsAcceleratorSupportImprovable}) {
+            for (const Accelerator& a : kAccelerators) {
+                query(a.type); // glog's first record on a thread sets up its buffers
+                EXPECT_EQ(sweep([] {}, [&] { query(a.type); },
+                                [](const Attempt& run, std::size_t) { EXPECT_EQ(run.live, 0); }),
+                          0u);
+            }
+        }
+    }
+}
+
 } // namespace
