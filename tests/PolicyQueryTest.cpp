@@ -32,18 +32,22 @@ protected:
     }
 };
 
+// The factory fetch and the two list requests that open every call on
+// accelerator 1 ("mfx"), followed by `rest`.
+Lines withListRequests(const Lines& rest) {
+    Lines lines = {"CoreManager::Instance()",      "CoreManager::GetCodecFactory()",
+                   "AcceleratorTypeToImplName(1)", "Factory.GetEncodersForImpl(\"mfx\")",
+                   "AcceleratorTypeToImplName(1)", "Factory.GetDecodersForImpl(\"mfx\")"};
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
 TEST_F(PolicyQuery, JudgesDecodersThenEncodersWithAFreshNameEach) {
     core.decoders["mfx"] = {"d1", "d2"};
     core.encoders["mfx"] = {"e1"};
     apply();
     EXPECT_EQ(ask(), State::FullyEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(Lines{
-                               "CoreManager::Instance()",
-                               "CoreManager::GetCodecFactory()",
-                               "AcceleratorTypeToImplName(1)",
-                               "Factory.GetEncodersForImpl(\"mfx\")",
-                               "AcceleratorTypeToImplName(1)",
-                               "Factory.GetDecodersForImpl(\"mfx\")",
+    EXPECT_THAT(journal(), ElementsAreArray(withListRequests({
                                "AcceleratorTypeToImplName(1)",
                                "DecoderPolicy.IsImplDisabled(\"d1\", \"mfx\")",
                                "AcceleratorTypeToImplName(1)",
@@ -53,7 +57,7 @@ TEST_F(PolicyQuery, JudgesDecodersThenEncodersWithAFreshNameEach) {
                                "release(Factory)",
                                "release(EncoderPolicy)",
                                "release(DecoderPolicy)",
-                           }));
+                           })));
 }
 
 // Entries named d* are decoders, e* encoders; `disabled` lists the entries
@@ -109,15 +113,9 @@ TEST_F(PolicyQuery, NullPoliciesAreNeitherAskedNorReleased) {
     core.nullDecoderPolicy = true;
     apply();
     EXPECT_EQ(ask(), State::NotEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(Lines{
-                               "CoreManager::Instance()",
-                               "CoreManager::GetCodecFactory()",
-                               "AcceleratorTypeToImplName(1)",
-                               "Factory.GetEncodersForImpl(\"mfx\")",
-                               "AcceleratorTypeToImplName(1)",
-                               "Factory.GetDecodersForImpl(\"mfx\")",
+    EXPECT_THAT(journal(), ElementsAreArray(withListRequests({
                                "release(Factory)",
-                           }));
+                           })));
 }
 
 // A null policy with entries to judge permits them all; the other side's
@@ -129,20 +127,14 @@ TEST_F(PolicyQuery, NullPolicyWithEntriesPermitsThem) {
     core.encoderDisabled = {{"e1", "mfx"}};
     apply();
     EXPECT_EQ(ask(), State::PartlyEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(Lines{
-                               "CoreManager::Instance()",
-                               "CoreManager::GetCodecFactory()",
-                               "AcceleratorTypeToImplName(1)",
-                               "Factory.GetEncodersForImpl(\"mfx\")",
-                               "AcceleratorTypeToImplName(1)",
-                               "Factory.GetDecodersForImpl(\"mfx\")",
+    EXPECT_THAT(journal(), ElementsAreArray(withListRequests({
                                "AcceleratorTypeToImplName(1)",
                                "AcceleratorTypeToImplName(1)",
                                "AcceleratorTypeToImplName(1)",
                                "EncoderPolicy.IsImplDisabled(\"e1\", \"mfx\")",
                                "release(Factory)",
                                "release(EncoderPolicy)",
-                           }));
+                           })));
 
     core.nullEncoderPolicy = true;
     apply();
