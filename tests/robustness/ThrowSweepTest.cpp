@@ -22,7 +22,8 @@ using PolicyPtr = boost::intrusive_ptr<Zorvel::Proc::IPolicyEx>;
 class ThrowSweepTest : public HostTest {
 protected:
     std::size_t states = 0;
-    std::size_t runs = 0;
+    std::size_t sweeps = 0;
+    std::size_t runs = 0; // one per fault position, one past the last per sweep
 
     void load(const HostState& state) {
         core = state.core;
@@ -31,8 +32,8 @@ protected:
     }
 
     void report(const char* what) {
-        std::printf("%s: %zu host states, %zu runs (fault positions + 1 each)\n", what, states,
-                    runs);
+        std::printf("%s: %zu host states, %zu sweeps, %zu fault positions, %zu runs\n", what,
+                    states, sweeps, runs - sweeps, runs);
     }
 };
 
@@ -58,6 +59,7 @@ TEST_F(ThrowSweepTest, FillerAtEveryHostCall) {
         const Params unchanged = mapBeforeTheCall();
         const Params availableOnly = withFirstProperties(mapBeforeTheCall(), complete, 4);
 
+        ++sweeps;
         runs += sweep.run([&](std::size_t k) {
             if (k > sweep.positions()) {
                 EXPECT_EQ(params, complete);
@@ -103,6 +105,7 @@ TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
                 bool answer = false;
                 ThrowSweep sweep(host, {}, [&] { answer = q.query(type); });
                 const bool clean = answer;
+                ++sweeps;
                 runs += sweep.run([&](std::size_t k) {
                     if (k > sweep.positions()) {
                         EXPECT_EQ(answer, clean);
@@ -125,6 +128,7 @@ TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
                     answer = IsAcceleratorEnabled(type, std::move(encoder), std::move(decoder));
                 });
             const AcceleratorEnableState clean = answer;
+            ++sweeps;
             runs += sweep.run([&](std::size_t k) {
                 EXPECT_FALSE(encoder || decoder) << "the query did not take its handles";
                 if (k > sweep.positions()) {
@@ -171,6 +175,7 @@ TEST_F(ThrowSweepTest, VendorQueriesAtEveryHostCall) {
                 bool answer = false;
                 ThrowSweep sweep(host, {}, [&] { answer = q.query(a.type); });
                 const bool clean = answer;
+                ++sweeps;
                 runs += sweep.run([&](std::size_t k) {
                     if (k > sweep.positions()) {
                         EXPECT_EQ(answer, clean);
