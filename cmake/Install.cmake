@@ -1,0 +1,54 @@
+# Install rules and the CMake package ZorvelAcceleratorsFiller.
+#
+# Installs the plug-in (on Windows the DLL in bin/ and its import library in
+# lib/), its public headers, the host/ declarations that those headers use and
+# that a host implements, and the exported targets
+#   Zorvel::AcceleratorsFiller  the plug-in
+#   Zorvel::HostInterface       the host/ declarations (with Boost's headers)
+# so that a host project writes find_package(ZorvelAcceleratorsFiller) and
+# links Zorvel::AcceleratorsFiller. The simulated host is a test tool and is
+# not installed: the host application provides the library it stands in for.
+
+include(CMakePackageConfigHelpers)
+
+set(ZORVEL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZorvelAcceleratorsFiller"
+    CACHE STRING "Where the CMake package files go, relative to the install prefix")
+
+set_target_properties(zorvel_accelerators_filler PROPERTIES EXPORT_NAME AcceleratorsFiller)
+set_target_properties(zorvel_host_interface PROPERTIES EXPORT_NAME HostInterface)
+
+install(TARGETS zorvel_accelerators_filler zorvel_host_interface
+    EXPORT ZorvelAcceleratorsFillerTargets
+    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+if(MSVC)
+    install(FILES "$<TARGET_PDB_FILE:zorvel_accelerators_filler>"
+        DESTINATION "${CMAKE_INSTALL_BINDIR}" OPTIONAL)
+endif()
+
+install(FILES
+        "${PROJECT_SOURCE_DIR}/Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+        "${PROJECT_SOURCE_DIR}/Tracking/Fillers/Export.h"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/Tracking/Fillers")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/host/"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/host"
+    FILES_MATCHING PATTERN "*.h")
+
+install(EXPORT ZorvelAcceleratorsFillerTargets
+    NAMESPACE Zorvel::
+    FILE ZorvelAcceleratorsFillerTargets.cmake
+    DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
+
+configure_package_config_file(
+    "${CMAKE_CURRENT_LIST_DIR}/ZorvelAcceleratorsFillerConfig.cmake.in"
+    "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfig.cmake"
+    INSTALL_DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
+write_basic_package_version_file(
+    "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfigVersion.cmake"
+    VERSION "${PROJECT_VERSION}"
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+        "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfig.cmake"
+        "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfigVersion.cmake"
+    DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
