@@ -2,6 +2,7 @@
 // policies, reference counting and AcceleratorTypeToImplName.
 #include <array>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "host/CoreManager.h"
@@ -54,18 +55,31 @@ public:
     }
 };
 
-// Hands out the current object with one new reference, or null.
-template <class Interface> boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
+// Hands out the current object with one new reference, or null. `Concrete`
+// is the class that makeObjects() creates for `object`; the static casts
+// spare every call the cost of a cross-cast.
+template <class Interface, class Concrete>
+boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
     if (null) {
         return nullptr;
     }
     Counted* current = currentObject(object);
     current->refs.fetch_add(1, std::memory_order_relaxed);
     // The reference is the host's to give: no add_ref call is journaled.
-    return boost::intrusive_ptr<Interface>(dynamic_cast<Interface*>(current), false);
+    return boost::intrusive_ptr<Interface>(static_cast<Concrete*>(current), false);
 }
 
+// The bookkeeping of a host object. Every object that the host hands out is
+// of one of its two final classes, which an exact type test finds without a
+// cross-cast; anything else goes through the checked cast.
 const Counted& counted(const Zorvel::IRefCountable* object) {
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(SimFactory)) {
+        return static_cast<const SimFactory&>(*object);
+    }
+    if (type == typeid(SimPolicy)) {
+        return static_cast<const SimPolicy&>(*object);
+    }
     return dynamic_cast<const Counted&>(*object);
 }
 
@@ -111,19 +125,19 @@ CoreManager& CoreManager::Instance() {
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
     enter(Op::GetCodecFactory);
-    return simhost::detail::handOut<Proc::ICodecFactory>(
+    return simhost::detail::handOut<Proc::ICodecFactory, simhost::detail::SimFactory>(
         simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
     enter(Op::GetEncoderPolicy);
-    return simhost::detail::handOut<Proc::IPolicyEx>(
+    return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
     enter(Op::GetDecoderPolicy);
-    return simhost::detail::handOut<Proc::IPolicyEx>(
+    return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
 }
 
