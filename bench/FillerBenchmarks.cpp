@@ -1,0 +1,148 @@
+// appendParams and its floor on the quiet simulated host, for every size and
+// map state, registered in pairs so that each pair runs side by side; the run
+// ends with the table of their ratios.
+//
+//   zorvel_bench [benchmark flags]   checks the floor, then benchmarks
+//   zorvel_bench --verify_only       only checks the floor
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+# include <unistd.h>
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "bench/Floor.h"
+#include "bench/FloorCheck.h"
+#include "bench/RatioReporter.h"
+#include "simhost/SimHost.h"
+
+namespace {
+
+using namespace benchsupport;
+using Zorvel::Tracking::IDataFiller;
+using Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller;
+
+// Empty maps are used up this many at a time and cleared outside the timing.
+constexpr std::size_t kEmptyMaps = 256;
+
+const simhost::MediaCore& cachedCore(std::size_t entriesPerSide) {
+    static std::map<std::size_t, simhost::MediaCore> cores;
+    auto found = cores.find(entriesPerSide);
+    if (found == cores.end()) {
+        found = cores.emplace(entriesPerSide, mediaCore(entriesPerSide)).first;
+    }
+    return found->second;
+}
+
+template <class Fill> void measure(benchmark::State& state, MapState map, const Fill& fill) {
+    if (map == MapState::Warm) {
+        Params params;
+        fill(params);
+        for (auto _ : state) {
+            fill(params);
+        }
+        return;
+    }
+    std::vector<Params> maps(kEmptyMaps);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        if (next == maps.size()) {
+            state.PauseTiming();
+            for (Params& params : maps) {
+                params.clear();
+            }
+            next = 0;
+            state.ResumeTiming();
+        }
+        fill(maps[next++]);
+    }
+}
+
+void fillerBenchmark(benchmark::State& state, std::size_t entriesPerSide, MapState map) {
+    simhost::freshHost(cachedCore(entriesPerSide)).setQuiet(true);
+    // Called as the host calls it: through the interface.
+    AcceleratorsPropertiesFiller concrete;
+    IDataFiller& filler = concrete;
+    measure(state, map, [&filler](Params& params) { filler.appendParams(params); });
+}
+
+void floorBenchmark(benchmark::State& state, std::size_t entriesPerSide, MapState map) {
+    const simhost::MediaCore& core = cachedCore(entriesPerSide);
+    const FloorPlan plan = makeFloorPlan(core);
+    simhost::freshHost(core).setQuiet(true);
+    measure(state, map, [&plan](Params& params) { floorAppendParams(plan, params); });
+}
+
+// Removes `flag` from the command line; true when it was there.
+bool takeFlag(int& argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) {
+            for (int j = i; j + 1 < argc; ++j) {
+                argv[j] = argv[j + 1];
+            }
+            --argc;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Colour as --benchmark_color asks; by default only on a terminal.
+benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char** argv) {
+    const std::string flag = "--benchmark_color=";
+    std::string value = "auto";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
+            value = argv[i] + flag.size();
+        }
+    }
+    bool color = value == "true" || value == "yes" || value == "1";
+    if (value == "auto") {
+#if defined(_WIN32)
+        color = false;
+#else
+        color = isatty(STDOUT_FILENO) != 0;
+#endif
+    }
+    return color ? benchmark::ConsoleReporter::OO_ColorTabular
+                 : benchmark::ConsoleReporter::OO_Tabular;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool verifyOnly = takeFlag(argc, argv, "--verify_only");
+    if (!floorMatchesFiller(std::cerr)) {
+        std::cerr << "the floor no longer makes the calls of appendParams\n";
+        return 1;
+    }
+    if (verifyOnly) {
+        return 0;
+    }
+
+    const auto options = consoleOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    for (const std::size_t size : kSizes) {
+        for (const MapState map : kMapStates) {
+            benchmark::RegisterBenchmark(benchmarkName("appendParams", map, size).c_str(),
+                                         fillerBenchmark, size, map)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(benchmarkName("floor", map, size).c_str(), floorBenchmark,
+                                         size, map)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    RatioReporter reporter(options);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "bench/RatioReporter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+
+namespace benchsupport {
+namespace {
+
+constexpr const char* kFiller = "appendParams";
+constexpr const char* kFloor = "floor";
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::string microseconds(double ns) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f us", ns / 1e3);
+    return text;
+}
+
+} // namespace
+
+std::string benchmarkName(const char* subject, MapState map, std::size_t entriesPerSide) {
+    return std::string(subject) + "/" + mapStateName(map) + "/" + std::to_string(entriesPerSide);
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred) {
+            continue;
+        }
+        const double ns =
+            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+        if (run.run_type == Run::RT_Iteration) {
+            times_[run.run_name.function_name].push_back(ns);
+        } else if (run.aggregate_name == "median") {
+            reportedMedians_[run.run_name.function_name] = ns;
+        }
+    }
+}
+
+void RatioReporter::Finalize() {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    auto medianOf = [this](const std::string& name) -> std::optional<double> {
+        const auto found = times_.find(name);
+        if (found != times_.end() && !found->second.empty()) {
+            return median(found->second);
+        }
+        // Only the aggregates were reported.
+        const auto reported = reportedMedians_.find(name);
+        if (reported != reportedMedians_.end()) {
+            return reported->second;
+        }
+        return std::nullopt;
+    };
+
+    char line[160];
+    out << "\nappendParams / floor, median CPU time per call\n";
+    std::snprintf(line, sizeof line, "%8s  %-5s  %14s  %14s  %6s\n", "entries", "map",
+                  "appendParams", "floor", "ratio");
+    out << line;
+    for (const std::size_t size : kSizes) {
+        for (const MapState map : kMapStates) {
+            const auto filler = medianOf(benchmarkName(kFiller, map, size));
+            const auto floor = medianOf(benchmarkName(kFloor, map, size));
+            if (!filler || !floor) {
+                continue;
+            }
+            std::snprintf(line, sizeof line, "%8zu  %-5s  %14s  %14s  %6.3f\n", size,
+                          mapStateName(map), microseconds(*filler).c_str(),
+                          microseconds(*floor).c_str(), *filler / *floor);
+            out << line;
+        }
+    }
+
+    // Each step adds one entry to each side of each accelerator: eight list
+    // entries in all. From 0 to 1 the encoder side stops being asked, so the
+    // slope starts at 1.
+    const std::size_t listsPerStep = 2 * kAccelerators.size();
+    out << "\ncost per added list entry, warm map\n";
+    std::snprintf(line, sizeof line, "%15s  %14s  %14s\n", "entries", "appendParams", "floor");
+    out << line;
+    for (std::size_t i = 1; i < kSizes.size(); ++i) {
+        const std::size_t from = kSizes[i - 1];
+        const std::size_t to = kSizes[i];
+        if (from == 0) {
+            continue;
+        }
+        double slope[2] = {};
+        bool complete = true;
+        for (const char* subject : {kFiller, kFloor}) {
+            const auto low = medianOf(benchmarkName(subject, MapState::Warm, from));
+            const auto high = medianOf(benchmarkName(subject, MapState::Warm, to));
+            complete = complete && low && high;
+            if (complete) {
+                slope[subject == kFiller ? 0 : 1] =
+                    (*high - *low) / static_cast<double>((to - from) * listsPerStep);
+            }
+        }
+        if (!complete) {
+            continue;
+        }
+        char range[32];
+        std::snprintf(range, sizeof range, "%zu -> %zu", from, to);
+        std::snprintf(line, sizeof line, "%15s  %11.2f ns  %11.2f ns\n", range, slope[0], slope[1]);
+        out << line;
+    }
+}
+
+} // namespace benchsupport
