@@ -1,0 +1,42 @@
+// A host profile: the state of the simulated host for one run of the filler,
+// read from JSON. The format is described in docs/host-profiles.md.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "simhost/Journal.h"
+#include "simhost/State.h"
+
+namespace accelprops {
+
+// An exception the host throws during the run: at the first call of `op`,
+// or else at the `call`-th fault position (counted from 1).
+struct Failure {
+    std::optional<simhost::Op> op;
+    std::size_t call = 0;
+    std::string message;
+};
+
+struct Profile {
+    simhost::MediaCore mediaCore;
+    std::optional<Failure> failure;
+    // Entries the property map holds before the filler runs.
+    std::map<std::string, std::string> params;
+};
+
+// Reads a profile from JSON text; `origin` names the text in messages.
+// Throws BadInput for anything the profile cannot mean.
+Profile parseProfile(std::string_view text, std::string_view origin);
+
+// Reads the file at `path` and parses it. Throws BadInput when the file is
+// missing or unreadable, and for every error of parseProfile.
+Profile loadProfile(const std::string& path);
+
+// Where a failure is armed, e.g. "the first call of IPolicyEx::IsImplDisabled".
+std::string describe(const Failure& failure);
+
+} // namespace accelprops

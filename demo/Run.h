@@ -1,0 +1,43 @@
+// One run of the filler against the simulated host, made the way the host
+// makes it, with everything the host saw on the way.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Profile.h"
+#include "simhost/Journal.h"
+#include "simhost/SimHost.h"
+
+namespace accelprops {
+
+// What the host threw and where it reached the program.
+struct HostError {
+    std::string stage; // "construction" or "appendParams"
+    std::string message;
+};
+
+struct References {
+    simhost::Object object;
+    long before; // before the filler is created
+    long after;  // once the filler is destroyed
+};
+
+struct Outcome {
+    std::map<std::string, std::string> params;
+    std::optional<HostError> error;
+    std::vector<simhost::Call> calls;
+    std::vector<References> references;
+    // Whether the profile armed a failure and whether it went off.
+    bool faultArmed = false;
+    bool faultFired = false;
+};
+
+// Sets the host up as `profile` says, creates the filler through its
+// exported default constructor, calls appendParams on the profile's map
+// and destroys the filler through its interface.
+Outcome runFiller(const Profile& profile);
+
+} // namespace accelprops
