@@ -53,6 +53,9 @@ get_filename_component(ZORVEL_WINDOWS_DEPS_PREFIX "${ZORVEL_WINDOWS_DEPS_PREFIX}
 # Search only the dependency prefix and the MinGW sysroot for headers, libraries and
 # packages; programs (python, git, ...) come from the host.
 set(CMAKE_FIND_ROOT_PATH "${ZORVEL_WINDOWS_DEPS_PREFIX}" "/usr/${ZORVEL_MINGW_TRIPLET}")
+# Prefixes named in CMAKE_PREFIX_PATH hold Windows builds as well (an installed package of
+# this project, say): they are find roots too, so that their packages are found.
+list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

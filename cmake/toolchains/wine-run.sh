@@ -101,7 +101,7 @@ done
 IFS=$old_ifs
 if [ -n "${ZORVEL_WINE_SCAN_DIR:-}" ] && [ -d "$ZORVEL_WINE_SCAN_DIR" ]; then
   scan_list=$(find "$ZORVEL_WINE_SCAN_DIR" -path "$WINEPREFIX" -prune -o \
-    -path '*/CMakeFiles' -prune -o -name drive_c -prune -o -type f -iname '*.dll' -printf '%h\n' 2>/dev/null | sort -u)
+    -path '*/CMakeFiles' -prune -o -name drive_c -prune -o -type f -iname '*.dll' -printf '%h\n' 2>/dev/null | LC_ALL=C sort -u)
   IFS='
 '
   for d in $scan_list; do
