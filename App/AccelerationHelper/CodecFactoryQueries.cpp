@@ -1,6 +1,6 @@
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,13 +30,32 @@ bool codecListTest(AcceleratorType type, EntriesOp entriesForImpl) {
     return !entries.empty();
 }
 
+// Same length and same bytes. Implementation names are short: comparing
+// them in place costs less than a call of memcmp for each.
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Declaration order is clean-up order in reverse: name, list, factory.
 bool nameListTest(AcceleratorType type, NamesOp implNames) {
     const boost::intrusive_ptr<ICodecFactory> factory =
         Core::CoreManager::Instance().GetCodecFactory();
     const List names = factory ? (factory.get()->*implNames)(kAllImplNames) : List();
     const std::string name = AcceleratorTypeToImplName(type);
-    return std::find(names.begin(), names.end(), name) != names.end();
+    for (const std::string& listed : names) {
+        if (sameName(listed, name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -15,10 +16,11 @@ namespace Helper = App::AccelerationHelper;
 using Type = Conf::IFormatCodecVideo::AcceleratorType;
 using PolicyPtr = boost::intrusive_ptr<Proc::IPolicyEx>;
 
+// Keys as views: their lengths are known when the key strings are made.
 struct Reported {
     Type type;
-    const char* availableKey;
-    const char* enabledKey;
+    std::string_view availableKey;
+    std::string_view enabledKey;
 };
 
 // Reporting order; every step of appendParams walks it from first to last.
@@ -30,9 +32,9 @@ constexpr std::array<Reported, kCount> kReported{{
     {Type::Amf, "AMF_AVAILABLE", "AMF_ENABLED"},
 }};
 
-std::string BoolToYesNo(bool value) { return value ? "YES" : "NO"; }
+std::string BoolToYesNo(bool value) { return value ? std::string("YES") : std::string("NO"); }
 
-void writeProperty(std::map<std::string, std::string>& params, const char* key, bool value) {
+void writeProperty(std::map<std::string, std::string>& params, std::string_view key, bool value) {
     std::string text = BoolToYesNo(value);
     params[std::string(key)] = std::move(text);
 }
