@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "bench/FloorExport.h"
 #include "bench/Scenario.h"
@@ -18,10 +19,10 @@ struct FloorPlan {
         // is not asked.
         bool decoderHasEntries;
         bool decoderListsName;
-        const char* availableKey;
-        const char* enabledKey;
-        const char* available; // "YES" or "NO"
-        const char* enabled;
+        std::string_view availableKey;
+        std::string_view enabledKey;
+        std::string_view available; // "YES" or "NO"
+        std::string_view enabled;
     };
     std::array<Step, kAccelerators.size()> steps;
 };
