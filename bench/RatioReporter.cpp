@@ -48,12 +48,15 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
-    auto medianOf = [this](const std::string& name) -> std::optional<double> {
+    // Interference from the rest of the machine only ever adds time, so the
+    // fastest repetition is the estimate; the median ratio shows the spread.
+    // A run that reports only aggregates has medians alone.
+    auto timeOf = [this](const std::string& name, bool fastest) -> std::optional<double> {
         const auto found = times_.find(name);
         if (found != times_.end() && !found->second.empty()) {
-            return median(found->second);
+            const std::vector<double>& times = found->second;
+            return fastest ? *std::min_element(times.begin(), times.end()) : median(times);
         }
-        // Only the aggregates were reported.
         const auto reported = reportedMedians_.find(name);
         if (reported != reportedMedians_.end()) {
             return reported->second;
@@ -62,20 +65,25 @@ void RatioReporter::Finalize() {
     };
 
     char line[160];
-    out << "\nappendParams / floor, median CPU time per call\n";
-    std::snprintf(line, sizeof line, "%8s  %-5s  %14s  %14s  %6s\n", "entries", "map",
-                  "appendParams", "floor", "ratio");
+    out << "\nappendParams / floor: CPU time per call, fastest repetition\n";
+    std::snprintf(line, sizeof line, "%8s  %-5s  %14s  %14s  %6s  %12s\n", "entries", "map",
+                  "appendParams", "floor", "ratio", "median ratio");
     out << line;
     for (const std::size_t size : kSizes) {
         for (const MapState map : kMapStates) {
-            const auto filler = medianOf(benchmarkName(kFiller, map, size));
-            const auto floor = medianOf(benchmarkName(kFloor, map, size));
-            if (!filler || !floor) {
+            const std::string fillerName = benchmarkName(kFiller, map, size);
+            const std::string floorName = benchmarkName(kFloor, map, size);
+            const auto filler = timeOf(fillerName, true);
+            const auto floor = timeOf(floorName, true);
+            const auto fillerMedian = timeOf(fillerName, false);
+            const auto floorMedian = timeOf(floorName, false);
+            if (!filler || !floor || !fillerMedian || !floorMedian) {
                 continue;
             }
-            std::snprintf(line, sizeof line, "%8zu  %-5s  %14s  %14s  %6.3f\n", size,
+            std::snprintf(line, sizeof line, "%8zu  %-5s  %14s  %14s  %6.3f  %12.3f\n", size,
                           mapStateName(map), microseconds(*filler).c_str(),
-                          microseconds(*floor).c_str(), *filler / *floor);
+                          microseconds(*floor).c_str(), *filler / *floor,
+                          *fillerMedian / *floorMedian);
             out << line;
         }
     }
@@ -84,7 +92,7 @@ void RatioReporter::Finalize() {
     // entries in all. From 0 to 1 the encoder side stops being asked, so the
     // slope starts at 1.
     const std::size_t listsPerStep = 2 * kAccelerators.size();
-    out << "\ncost per added list entry, warm map\n";
+    out << "\ncost per added list entry, warm map, fastest repetition\n";
     std::snprintf(line, sizeof line, "%15s  %14s  %14s\n", "entries", "appendParams", "floor");
     out << line;
     for (std::size_t i = 1; i < kSizes.size(); ++i) {
@@ -96,8 +104,8 @@ void RatioReporter::Finalize() {
         double slope[2] = {};
         bool complete = true;
         for (const char* subject : {kFiller, kFloor}) {
-            const auto low = medianOf(benchmarkName(subject, MapState::Warm, from));
-            const auto high = medianOf(benchmarkName(subject, MapState::Warm, to));
+            const auto low = timeOf(benchmarkName(subject, MapState::Warm, from), true);
+            const auto high = timeOf(benchmarkName(subject, MapState::Warm, to), true);
             complete = complete && low && high;
             if (complete) {
                 slope[subject == kFiller ? 0 : 1] =
