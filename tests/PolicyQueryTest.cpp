@@ -74,6 +74,11 @@ TEST_F(PolicyQuery, CountsPermittedEntriesOverBothLists) {
         {"everything refused", {"d1"}, {"e1", "e2"}, {"d1", "e1", "e2"}, State::NotEnabled},
         {"first refused, second permitted", {"d1", "d2", "d3"}, {}, {"d1"}, State::PartlyEnabled},
         {"only encoders, all permitted", {}, {"e1", "e2"}, {}, State::FullyEnabled},
+        {"mixed decoders, then encoders",
+         {"d1", "d2"},
+         {"e1", "e2"},
+         {"d1", "e2"},
+         State::PartlyEnabled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
