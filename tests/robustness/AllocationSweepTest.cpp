@@ -12,6 +12,7 @@
 #include <string>
 
 #include "App/AccelerationHelper/AccelerationHelper.h"
+#include "CodecQueries.h"
 #include "HostStates.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "host/CoreManager.h"
@@ -164,24 +165,13 @@ TEST_F(AllocationSweep, FillerAtEveryAllocation) {
 // Each query with allocations that are its own and the host's: no leak at
 // all, every reference back.
 TEST_F(AllocationSweep, HelperQueriesAtEveryAllocation) {
-    const struct {
-        const char* name;
-        bool (*query)(AcceleratorType);
-    } codecQueries[] = {
-        {"IsAcceleratorAvailable", IsAcceleratorAvailable},
-        {"IsAcceleratorImplListed", IsAcceleratorImplListed},
-        {"IsAcceleratorDecoderAvailable", IsAcceleratorDecoderAvailable},
-        {"IsAcceleratorEncoderAvailable", IsAcceleratorEncoderAvailable},
-        {"IsAcceleratorDecoderImplListed", IsAcceleratorDecoderImplListed},
-        {"IsAcceleratorEncoderImplListed", IsAcceleratorEncoderImplListed},
-    };
     auto noLeak = [](const Attempt& run, std::size_t) { EXPECT_EQ(run.live, 0) << "leak"; };
     for (const HostState& state : hostStates()) {
         SCOPED_TRACE(state.name);
         load(state);
         for (const Accelerator& a : kAccelerators) {
             SCOPED_TRACE(a.prefix);
-            for (const auto& q : codecQueries) {
+            for (const auto& q : codecQueries()) {
                 SCOPED_TRACE(q.name);
                 sweep([] {}, [&] { q.query(a.type); }, noLeak);
             }

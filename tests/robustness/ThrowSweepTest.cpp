@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/AccelerationHelper/AccelerationHelper.h"
+#include "CodecQueries.h"
 #include "HostStates.h"
 #include "ThrowSweep.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
@@ -76,19 +77,6 @@ TEST_F(ThrowSweepTest, FillerAtEveryHostCall) {
 // Each codec-factory query and the policy query on its own, for each
 // reported accelerator and one the host gives no name for.
 TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
-    const struct {
-        const char* name;
-        bool (*query)(AcceleratorType);
-    } codecQueries[] = {
-        {"IsAcceleratorAvailable", IsAcceleratorAvailable},
-        {"IsAcceleratorImplListed", IsAcceleratorImplListed},
-        {"IsAcceleratorDecoderAvailable", IsAcceleratorDecoderAvailable},
-        {"IsAcceleratorEncoderAvailable", IsAcceleratorEncoderAvailable},
-        {"IsAcceleratorDecoderImplListed", IsAcceleratorDecoderImplListed},
-        {"IsAcceleratorEncoderImplListed", IsAcceleratorEncoderImplListed},
-        {"HasAcceleratorDecoders", HasAcceleratorDecoders},
-        {"HasAcceleratorEncoders", HasAcceleratorEncoders},
-    };
     std::vector<Type> types;
     for (const Accelerator& a : kAccelerators) {
         types.push_back(a.type);
@@ -100,7 +88,7 @@ TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
         load(state);
         for (Type type : types) {
             SCOPED_TRACE("accelerator " + std::to_string(static_cast<int>(type)));
-            for (const auto& q : codecQueries) {
+            for (const auto& q : codecQueries()) {
                 SCOPED_TRACE(q.name);
                 bool answer = false;
                 ThrowSweep sweep(host, {}, [&] { answer = q.query(type); });
