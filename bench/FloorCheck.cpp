@@ -13,8 +13,7 @@ namespace benchsupport {
 namespace {
 
 bool baselineRefs(const simhost::Host& host) {
-    for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
-                        simhost::Object::DecoderPolicy}) {
+    for (simhost::Object object : simhost::kObjects) {
         if (host.refCount(object) != simhost::kBaselineRefs) {
             return false;
         }

@@ -10,9 +10,6 @@
 namespace accelprops {
 namespace {
 
-constexpr simhost::Object kObjects[] = {simhost::Object::Factory, simhost::Object::EncoderPolicy,
-                                        simhost::Object::DecoderPolicy};
-
 // The exception the profile makes the host throw.
 struct SimulatedFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -37,7 +34,7 @@ Outcome runFiller(const Profile& profile) {
         outcome.faultArmed = true;
     }
 
-    for (const simhost::Object object : kObjects) {
+    for (const simhost::Object object : simhost::kObjects) {
         outcome.references.push_back({object, host.refCount(object), 0});
     }
     const char* stage = "construction";

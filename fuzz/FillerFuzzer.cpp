@@ -129,8 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mismatch(std::string("count of ") + simhost::opName(op), expected, journal);
         }
     }
-    for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
-                        simhost::Object::DecoderPolicy}) {
+    for (simhost::Object object : simhost::kObjects) {
         if (host.refCount(object) != simhost::kBaselineRefs) {
             mismatch(std::string("references of ") + simhost::objectName(object) + ": " +
                          std::to_string(host.refCount(object)),

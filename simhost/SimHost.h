@@ -7,6 +7,7 @@
 // of threads; the state is set while no call is running.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -21,6 +22,8 @@ namespace simhost {
 
 // The reference-counted objects that CoreManager hands out.
 enum class Object { Factory, EncoderPolicy, DecoderPolicy };
+inline constexpr std::array<Object, 3> kObjects = {Object::Factory, Object::EncoderPolicy,
+                                                   Object::DecoderPolicy};
 SIMHOST_API const char* objectName(Object object);
 
 // The host's own reference to each of its objects: an object's count when

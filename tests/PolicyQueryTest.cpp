@@ -191,10 +191,7 @@ TEST_F(PolicyQuery, ExceptionAtAnyHostCallGivesBackEveryReference) {
         apply();
         EXPECT_THROW(ask([&] { host.failOn(op, HostFailure("x")); }), HostFailure);
         EXPECT_TRUE(host.faultFired());
-        for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
-                            simhost::Object::DecoderPolicy}) {
-            EXPECT_EQ(host.refCount(object), simhost::kBaselineRefs);
-        }
+        expectBaselineRefs(host);
         host.clearFaults();
     }
 }

@@ -50,8 +50,7 @@ inline std::string implNameOf(Type type) {
 
 // Every reference-counted host object holds only the host's own reference.
 inline void expectBaselineRefs(const simhost::Host& host) {
-    for (auto object : {simhost::Object::Factory, simhost::Object::EncoderPolicy,
-                        simhost::Object::DecoderPolicy}) {
+    for (simhost::Object object : simhost::kObjects) {
         EXPECT_EQ(host.refCount(object), simhost::kBaselineRefs)
             << simhost::objectName(object) << " references leaked or over-released";
     }
