@@ -72,16 +72,13 @@ private:
         return !core_.nullFactory;
     }
 
-    bool codecListTest(int type, Side side) {
+    // Runs one list test on a factory fetched for it alone, and gives the
+    // factory back after the test, also when a host call in it throws.
+    template <class Test> bool withFactory(Test&& test) {
         const bool factory = fetchFactory();
-        bool any = false;
+        bool result = false;
         try {
-            const std::string name = implName(type);
-            if (factory) {
-                call(side == Side::Decoder ? Op::GetDecodersForImpl : Op::GetEncodersForImpl,
-                     "Factory", {quoted(name)});
-                any = !entriesOf(side, name).empty();
-            }
+            result = test(factory);
         } catch (const Thrown&) {
             if (factory) {
                 release("Factory");
@@ -91,13 +88,23 @@ private:
         if (factory) {
             release("Factory");
         }
-        return any;
+        return result;
+    }
+
+    bool codecListTest(int type, Side side) {
+        return withFactory([&](bool factory) {
+            const std::string name = implName(type);
+            if (!factory) {
+                return false;
+            }
+            call(side == Side::Decoder ? Op::GetDecodersForImpl : Op::GetEncodersForImpl, "Factory",
+                 {quoted(name)});
+            return !entriesOf(side, name).empty();
+        });
     }
 
     bool nameListTest(int type, Side side) {
-        const bool factory = fetchFactory();
-        bool found = false;
-        try {
+        return withFactory([&](bool factory) {
             Names names;
             if (factory) {
                 call(side == Side::Decoder ? Op::GetDecoderImplNames : Op::GetEncoderImplNames,
@@ -105,17 +112,8 @@ private:
                 names = side == Side::Decoder ? core_.decoderImplNames : core_.encoderImplNames;
             }
             const std::string name = implName(type);
-            found = std::find(names.begin(), names.end(), name) != names.end();
-        } catch (const Thrown&) {
-            if (factory) {
-                release("Factory");
-            }
-            throw;
-        }
-        if (factory) {
-            release("Factory");
-        }
-        return found;
+            return std::find(names.begin(), names.end(), name) != names.end();
+        });
     }
 
     bool isAvailable(int type) {
