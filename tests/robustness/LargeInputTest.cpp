@@ -1,9 +1,6 @@
 // A million decoder and a million encoder entries for one accelerator: the
-// call completes on an ordinary stack, its host calls grow by exactly two
-// per entry pair, and its time grows linearly with the lists.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+// call completes on an ordinary stack and its host calls grow by exactly two
+// per entry pair. Time per entry is measured by the benchmarks.
 
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "support/HostTest.h"
@@ -39,18 +36,6 @@ protected:
         apply();
         host.setQuiet(true);
     }
-
-    // Seconds of the fastest of `times` calls.
-    double fill(Params& params, int times = 1) {
-        double best = 1e300;
-        for (int i = 0; i < times; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            filler.appendParams(params);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-        }
-        return best;
-    }
 };
 
 TEST_F(LargeInput, MillionEntriesPerSide) {
@@ -59,27 +44,21 @@ TEST_F(LargeInput, MillionEntriesPerSide) {
 
     equip(1);
     Params params;
-    fill(params);
+    filler.appendParams(params);
     const std::size_t namesForOne = host.count(Op::AcceleratorTypeToImplName);
     const std::size_t judgedForOne = host.count(Op::IsImplDisabled);
 
-    equip(kSmall);
-    const double small = fill(params, 3);
-
-    equip(kLarge);
-    const double large = fill(params);
-    EXPECT_EQ(params.at("IM_HW_AVAILABLE"), "YES");
-    EXPECT_EQ(params.at("IM_HW_ENABLED"), "YES"); // partly enabled
-    EXPECT_EQ(host.count(Op::IsImplDisabled), judgedForOne + 2 * (kLarge - 1));
-    EXPECT_EQ(host.count(Op::AcceleratorTypeToImplName), namesForOne + 2 * (kLarge - 1));
-    EXPECT_EQ(host.count(Op::GetDecodersForImpl), 8u); // no list is asked twice
-
-    // Ten times the entries: about ten times the time, far from the hundred
-    // that a quadratic cost would take.
-    const double ratio = large / small;
-    std::printf("%zu entries per side: %.3f s; %zu: %.3f s; ratio %.1f\n", kSmall, small, kLarge,
-                large, ratio);
-    EXPECT_LT(ratio, 35.0);
+    // The same slope at both sizes: cost in host calls is linear.
+    for (const std::size_t n : {kSmall, kLarge}) {
+        SCOPED_TRACE(n);
+        equip(n);
+        filler.appendParams(params);
+        EXPECT_EQ(params.at("IM_HW_AVAILABLE"), "YES");
+        EXPECT_EQ(params.at("IM_HW_ENABLED"), "YES"); // partly enabled
+        EXPECT_EQ(host.count(Op::IsImplDisabled), judgedForOne + 2 * (n - 1));
+        EXPECT_EQ(host.count(Op::AcceleratorTypeToImplName), namesForOne + 2 * (n - 1));
+        EXPECT_EQ(host.count(Op::GetDecodersForImpl), 8u); // no list is asked twice
+    }
 }
 
 } // namespace
