@@ -32,8 +32,12 @@ struct Profile {
 // Throws BadInput for anything the profile cannot mean.
 Profile parseProfile(std::string_view text, std::string_view origin);
 
-// Reads the file at `path` and parses it. Throws BadInput when the file is
-// missing or unreadable, and for every error of parseProfile.
+// What messages call standard input, which the path "-" names.
+inline constexpr std::string_view kStandardInputName = "<standard input>";
+
+// Reads the file at `path` ("-": standard input; a FIFO works) and parses
+// it. Throws BadInput for an empty path, a file that cannot be read (with
+// the system's reason), and for every error of parseProfile.
 Profile loadProfile(const std::string& path);
 
 // Where a failure is armed, e.g. "the first call of IPolicyEx::IsImplDisabled".

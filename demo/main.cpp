@@ -1,11 +1,14 @@
 // accel-props: loads the accelerators properties filler the way the host
 // does, runs it against the simulated host set up from a host profile, and
-// prints the property map it leaves.
+// prints the property map it leaves; every exit status is listed in kFooter.
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -19,23 +22,33 @@ namespace {
 
 using namespace accelprops;
 
+// The exit statuses, as --help, the README and docs/host-profiles.md list them.
 constexpr int kExitHostThrew = 1;
 constexpr int kExitBadInput = 2;
-constexpr int kExitInternal = 3;
+constexpr int kExitWriteFailed = 3;
+constexpr int kExitInternal = 4;
 
 constexpr const char* kFooter = R"(Examples:
   accel-props                                   the built-in machine
   accel-props examples/null-policies.json       a profile of your own
   accel-props --trace examples/host-failure.json
   accel-props --format json > props.json
+  generate-profile | accel-props -               the profile from standard input
 
-Exit status: 0 when the filler ran, 1 when the host threw (the message and
-the map as the filler left it are printed), 2 for bad input.
-Profiles are described in docs/host-profiles.md; --print-default shows the
-built-in one as a starting point.)";
+Exit status:
+  0  the filler ran to the end
+  1  the host threw: the map as the filler left it is printed, the exception's
+     message goes to standard error
+  2  bad input (command line or profile): one line on standard error
+  3  the report could not be written (a full disk; on a closed pipe the system
+     ends the program with SIGPIPE, which shells show as 141)
+  4  internal error of accel-props: one line on standard error
+Profiles are described in docs/host-profiles.md, and by the JSON Schema
+docs/host-profile.schema.json; --print-default shows the built-in one as a
+starting point.)";
 
 struct Options {
-    std::string profilePath;
+    std::optional<std::string> profilePath;
     std::string format = "table";
     bool trace = false;
     bool printDefault = false;
@@ -47,45 +60,82 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     CLI::App app("Shows the eight accelerator properties that the filler reports for a "
                  "simulated host.",
                  "accel-props");
-    app.add_option("profile", options.profilePath,
-                   "Host profile (JSON); the built-in machine when omitted");
+    app.add_option(
+        "profile", options.profilePath,
+        "Host profile (JSON; - reads standard input); the built-in machine when omitted");
     app.add_option("--format", options.format, "Output: an aligned table or JSON")
         ->check(CLI::IsMember({"table", "json"}))
         ->default_str("table");
     app.add_flag("--trace", options.trace, "Add the host calls and each object's reference counts");
-    app.add_flag("--print-default", options.printDefault, "Print the built-in profile and exit");
+    const CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
+                                                   "Print the built-in profile and exit");
+    app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
     app.footer(kFooter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return std::nullopt;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << "\n";
+        return std::nullopt;
     } catch (const CLI::ParseError& error) {
         throw BadInput(std::string(error.what()) + " (see --help)");
     }
+    if (options.printDefault) {
+        for (const CLI::Option* option : app.get_options()) {
+            if (option != printDefault && option->count() > 0) {
+                throw BadInput(
+                    "--print-default takes no other arguments, found " +
+                    (option->get_name().empty() ? std::string("a profile") : option->get_name()) +
+                    " (see --help)");
+            }
+        }
+    }
     return options;
+}
+
+// Flushes the report; kExitWriteFailed, said on standard error, when any of
+// it could not be written.
+int finishOutput() {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) {
+        return 0;
+    }
+    const int error = errno;
+    std::cerr << "accel-props: cannot write the report to standard output: "
+              << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
+    return kExitWriteFailed;
 }
 
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
     if (!options) {
-        return 0;
+        return finishOutput();
     }
     if (options->printDefault) {
         std::cout << defaultProfileText();
-        return 0;
+        return finishOutput();
     }
-    const Profile profile = options->profilePath.empty()
-                                ? parseProfile(defaultProfileText(), kDefaultProfileName)
-                                : loadProfile(options->profilePath);
+    const Profile profile = options->profilePath
+                                ? loadProfile(*options->profilePath)
+                                : parseProfile(defaultProfileText(), kDefaultProfileName);
     const Outcome outcome = runFiller(profile);
     printReport(std::cout, options->format == "json" ? Format::Json : Format::Table, profile,
                 outcome, options->trace);
+    if (const int status = finishOutput(); status != 0) {
+        return status;
+    }
+    if (outcome.error) {
+        std::cerr << "accel-props: the host threw in " << outcome.error->stage << ": "
+                  << simhost::quoted(outcome.error->message) << "\n";
+    }
     if (outcome.faultArmed && !outcome.faultFired) {
         std::cerr << "accel-props: note: the profile's failure, at " << describe(*profile.failure)
                   << ", was never reached\n";
     }
-    std::cout.flush();
     return outcome.error ? kExitHostThrew : 0;
 }
 
@@ -98,7 +148,10 @@ int main(int argc, char** argv) {
         std::cerr << "accel-props: " << error.what() << "\n";
         return kExitBadInput;
     } catch (const std::exception& error) {
-        std::cerr << "accel-props: internal error: " << error.what() << "\n";
+        std::cerr << "accel-props: internal error: " << simhost::quoted(error.what()) << "\n";
+        return kExitInternal;
+    } catch (...) {
+        std::cerr << "accel-props: internal error: an exception of unknown type\n";
         return kExitInternal;
     }
 }

@@ -9,7 +9,7 @@ BASE_PACKAGES=(
     cmake ninja-build g++ binutils
     libboost-dev libgoogle-glog-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev libcli11-dev
+    nlohmann-json3-dev libcli11-dev libvalijson-dev
 )
 
 log() { printf '==> %s\n' "$*" >&2; }
