@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -182,18 +183,56 @@ private:
     std::string_view origin_;
 };
 
-// The whole of `in`; `origin` names it in messages.
-std::string readAll(std::istream& in, const std::string& origin) {
+[[noreturn]] void cannotRead(const std::string& origin, int error) {
+    throw BadInput(origin + ": cannot be read: " +
+                   (error != 0 ? std::generic_category().message(error) : "read error"));
+}
+
+// The whole of standard input.
+std::string readStandardInput() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     std::string text;
     std::vector<char> chunk(1 << 16);
     errno = 0;
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
+        text.append(chunk.data(), got);
+        if (got < chunk.size()) {
+            break;
+        }
+    }
+    if (std::ferror(stdin) != 0) {
+        cannotRead(std::string(kStandardInputName), errno);
+    }
+    return text;
+}
+
+// The whole of the file at `path`.
+std::string readFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        cannotRead(path, errno);
+    }
+    std::string text;
+    std::vector<char> chunk(1 << 16);
+    try {
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        }
+    } catch (const std::ios_base::failure&) {
+        // The stream's buffer reports a failed read by throwing.
+        cannotRead(path, errno);
     }
     if (in.bad()) {
-        const int error = errno;
-        throw BadInput(origin + ": cannot be read: " +
-                       (error != 0 ? std::generic_category().message(error) : "read error"));
+        cannotRead(path, errno);
     }
     return text;
 }
@@ -211,26 +250,9 @@ Profile loadProfile(const std::string& path) {
         throw BadInput("the profile path is empty (leave it out for the built-in profile)");
     }
     if (path == "-") {
-#ifdef _WIN32
-        _setmode(_fileno(stdin), _O_BINARY);
-#endif
-        const std::string text = readAll(std::cin, std::string(kStandardInputName));
-        return parseProfile(text, kStandardInputName);
+        return parseProfile(readStandardInput(), kStandardInputName);
     }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw BadInput(path + ": cannot be read: " +
-                       std::make_error_code(std::errc::is_a_directory).message());
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        throw BadInput(path + ": cannot be read: " +
-                       (error != 0 ? std::generic_category().message(error) : "open failed"));
-    }
-    const std::string text = readAll(in, path);
-    return parseProfile(text, path);
+    return parseProfile(readFile(path), path);
 }
 
 std::string describe(const Failure& failure) {

@@ -87,7 +87,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
             if (option != printDefault && option->count() > 0) {
                 throw BadInput(
                     "--print-default takes no other arguments, found " +
-                    (option->get_name().empty() ? std::string("a profile") : option->get_name()) +
+                    (option->nonpositional() ? option->get_name() : std::string("a profile")) +
                     " (see --help)");
             }
         }

@@ -2,8 +2,10 @@
 #
 #   cmake -DPROGRAM=<accel-props> [-DEMULATOR=<a|b|...>] -DSTATUS=<exit status>
 #         [-DSTDOUT_FILE=<file>] [-DSTDOUT_REGEX=<regex>] [-DSTDERR_REGEX=<regex>]
-#         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>]
-#         -P RunDemo.cmake -- <arguments of accel-props...>
+#         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>
+#         [-DPROFILE_REPEAT=<n>]]
+#         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
+#         [-DEMPTY_ARGUMENT=ON] -P RunDemo.cmake -- <arguments of accel-props...>
 #
 # STDOUT_FILE: standard output must equal the file.
 # STDOUT_REGEX / STDERR_REGEX: the stream must match; without STDERR_REGEX
@@ -12,7 +14,15 @@
 #   file says: the same map entries, the same host failure, and when the
 #   file holds a trace, the same host calls with every reference given back.
 # PROFILE_TEXT: written to PROFILE_NAME before the run, with "<byte 0xff>"
-#   standing for that byte, which no CMake string can spell.
+#   standing for that byte, which no CMake string can spell, and "<open>"
+#   for "[", which a CMake list cannot hold unbalanced; PROFILE_REPEAT=<n>
+#   writes it n times.
+# STDIN: the program's standard input. STDOUT_TO: its standard output goes to
+#   that file (e.g. /dev/full) and is not checked.
+# FIFO: PROFILE_NAME reaches the program through a FIFO of that name, written
+#   while the program runs. UNREADABLE: PROFILE_NAME loses its permissions;
+#   skipped as root, which reads it anyway.
+# EMPTY_ARGUMENT: an empty argument follows the others.
 # Exit status 2 (bad input) also requires empty standard output and a single
 # line on standard error.
 
@@ -34,15 +44,49 @@ endforeach()
 if(DEFINED PROFILE_TEXT)
     string(ASCII 255 byte_ff)
     string(REPLACE "<byte 0xff>" "${byte_ff}" PROFILE_TEXT "${PROFILE_TEXT}")
+    string(REPLACE "<open>" "[" PROFILE_TEXT "${PROFILE_TEXT}")
+    if(DEFINED PROFILE_REPEAT)
+        string(REPEAT "${PROFILE_TEXT}" ${PROFILE_REPEAT} PROFILE_TEXT)
+    endif()
     file(WRITE "${PROFILE_NAME}" "${PROFILE_TEXT}")
 endif()
 
+if(UNREADABLE)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(uid STREQUAL "0")
+        message("SKIPPED: root reads a file without read permission")
+        return()
+    endif()
+    file(CHMOD "${PROFILE_NAME}" PERMISSIONS OWNER_WRITE)
+endif()
+
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(
-    COMMAND ${emulator} "${PROGRAM}" ${args}
-    RESULT_VARIABLE status
-    OUTPUT_VARIABLE out
-    ERROR_VARIABLE err)
+set(io)
+if(DEFINED STDIN)
+    list(APPEND io INPUT_FILE "${STDIN}")
+endif()
+set(out "")
+if(DEFINED STDOUT_TO)
+    list(APPEND io OUTPUT_FILE "${STDOUT_TO}")
+else()
+    list(APPEND io OUTPUT_VARIABLE out)
+endif()
+if(DEFINED FIFO)
+    file(REMOVE "${FIFO}")
+    execute_process(COMMAND mkfifo "${FIFO}" COMMAND_ERROR_IS_FATAL ANY)
+    # A pipeline runs both at once: the writer blocks until the program opens the FIFO.
+    execute_process(
+        COMMAND sh -c "cat \"$0\" > \"$1\"" "${PROFILE_NAME}" "${FIFO}"
+        COMMAND ${emulator} "${PROGRAM}" ${args}
+        RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+    file(REMOVE "${FIFO}")
+elseif(EMPTY_ARGUMENT)
+    execute_process(COMMAND ${emulator} "${PROGRAM}" ${args} ""
+                    RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+else()
+    execute_process(COMMAND ${emulator} "${PROGRAM}" ${args}
+                    RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+endif()
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
 
