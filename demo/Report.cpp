@@ -32,7 +32,7 @@ std::string shown(std::string_view text) {
 
 void printTable(std::ostream& out, const Profile& profile, const Outcome& outcome) {
     if (outcome.error) {
-        out << "the host threw in " << outcome.error->stage << ": " << outcome.error->message
+        out << "the host threw in " << outcome.error->stage << ": " << shown(outcome.error->message)
             << "\n";
     }
     struct Row {
