@@ -42,12 +42,13 @@ build_preset() {
     cmake --build --preset "$preset" --parallel "$(nproc)"
 }
 
-# run_ctest PRESET: runs one preset's test suite. When ZORVEL_TEST_TALLY
-# names a file, appends "<failed> <total>" of the run to it.
+# run_ctest PRESET [CTEST_ARGS...]: runs one preset's test suite (or the
+# tests that CTEST_ARGS select). When ZORVEL_TEST_TALLY names a file,
+# appends "<failed> <total>" of the run to it.
 run_ctest() {
     local preset="$1" out rc=0
     out="$(mktemp)"
-    ctest --preset "$preset" --parallel "$(nproc)" 2>&1 | tee "$out" || rc=$?
+    ctest --preset "$preset" --parallel "$(nproc)" "${@:2}" 2>&1 | tee "$out" || rc=$?
     if [[ -n "${ZORVEL_TEST_TALLY:-}" ]]; then
         sed -nE 's/.* ([0-9]+) tests failed out of ([0-9]+)$/\1 \2/p' "$out" | tail -n 1 \
             >>"$ZORVEL_TEST_TALLY"
