@@ -5,7 +5,7 @@
 #         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>
 #         [-DPROFILE_REPEAT=<n>]]
 #         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
-#         [-DEMPTY_ARGUMENT=ON] -P RunDemo.cmake -- <arguments of accel-props...>
+#         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] -P RunDemo.cmake -- <arguments of accel-props...>
 #
 # STDOUT_FILE: standard output must equal the file.
 # STDOUT_REGEX / STDERR_REGEX: the stream must match; without STDERR_REGEX
@@ -22,7 +22,8 @@
 # FIFO: PROFILE_NAME reaches the program through a FIFO of that name, written
 #   while the program runs. UNREADABLE: PROFILE_NAME loses its permissions;
 #   skipped as root, which reads it anyway.
-# EMPTY_ARGUMENT: an empty argument follows the others.
+# EMPTY_ARGUMENT: an empty argument follows the others. CLOSED_STDOUT: the
+#   program runs with standard output closed (POSIX shell, no emulator).
 # Exit status 2 (bad input) also requires empty standard output and a single
 # line on standard error.
 
@@ -80,6 +81,9 @@ if(DEFINED FIFO)
         COMMAND ${emulator} "${PROGRAM}" ${args}
         RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
     file(REMOVE "${FIFO}")
+elseif(CLOSED_STDOUT)
+    execute_process(COMMAND sh -c "exec \"$0\" \"$@\" >&-" "${PROGRAM}" ${args}
+                    RESULT_VARIABLE status ERROR_VARIABLE err)
 elseif(EMPTY_ARGUMENT)
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args} ""
                     RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
