@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <set>
 #include <system_error>
@@ -98,6 +97,9 @@ private:
         std::map<std::int32_t, std::string> namedAs;
         for (const auto& [key, name] : value.items()) {
             const auto accelerator = acceleratorNamed(key);
+            if (!accelerator) { // the schema lists the same names
+                fail(memberPath(path, key), "unknown accelerator");
+            }
             const auto [earlier, fresh] = namedAs.emplace(accelerator->value, key);
             if (!fresh) {
                 fail(path, std::string(accelerator->prefix) + " is named twice, as " +
