@@ -382,7 +382,7 @@ private:
                 fail(callAt, "expected a whole number from 1, found " +
                                  (call.is_number() ? call.dump() : kindOf(call)));
             }
-            failure.call = static_cast<std::size_t>(call.get<std::uint64_t>());
+            failure.call = call.get<std::size_t>();
         }
         failure.message = string(members["message"], memberPath(path, "message"));
         return failure;

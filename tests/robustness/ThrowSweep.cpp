@@ -97,7 +97,7 @@ ThrowSweep::ThrowSweep(simhost::Host& host, std::function<void()> prepare,
     operation_();
     learned_ = host_.journal();
     for (const simhost::Call& call : learned_) {
-        positions_ += simhost::isNoThrow(call.op) ? 0 : 1;
+        positions_ += simhost::isNoThrow(call.op) ? 0U : 1U;
     }
     expectBaselineRefs(host_);
 }

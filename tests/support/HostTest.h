@@ -39,15 +39,6 @@ inline const std::vector<Accelerator> kAccelerators = {
     {Type::Amf, "amf", "AMF"},
 };
 
-inline std::string implNameOf(Type type) {
-    for (const Accelerator& a : kAccelerators) {
-        if (a.type == type) {
-            return a.implName;
-        }
-    }
-    return {};
-}
-
 // Every reference-counted host object holds only the host's own reference.
 inline void expectBaselineRefs(const simhost::Host& host) {
     for (simhost::Object object : simhost::kObjects) {
