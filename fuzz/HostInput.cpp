@@ -1,3 +1,4 @@
+// Decoding of the fuzzer's bytes into a simulated host state, a map and a fault.
 #include "HostInput.h"
 
 #include <vector>
@@ -31,6 +32,8 @@ const std::vector<std::string> kBuiltIn = {
     "\xff\xfe",
 };
 
+// The fuzzer's own copy of the property keys, on purpose: its inputs are
+// independent of the library's and the tests' tables.
 const char* const kPropertyKeys[] = {
     "IM_HW_AVAILABLE", "NVENC_AVAILABLE", "NVDEC_AVAILABLE", "AMF_AVAILABLE",
     "IM_HW_ENABLED",   "NVENC_ENABLED",   "NVDEC_ENABLED",   "AMF_ENABLED",

@@ -79,7 +79,7 @@ public:
 
 private:
     Host();
-    ~Host();
+    ~Host() = default;
 };
 
 // Sets `state` on a freshly reset host for the scope of a test or run.

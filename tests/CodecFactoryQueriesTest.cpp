@@ -1,3 +1,4 @@
+// Tests of the codec-factory queries: availability and listing per accelerator.
 #include <functional>
 
 #include <gmock/gmock.h>

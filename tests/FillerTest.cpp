@@ -1,3 +1,4 @@
+// Tests of the filler through the host's IDataFiller interface: map, calls, failures.
 #include <memory>
 
 #include <gmock/gmock.h>

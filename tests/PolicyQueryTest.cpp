@@ -1,3 +1,4 @@
+// Tests of the policy query: which listed entries the policies permit.
 #include <functional>
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// Tests of the vendor queries answered by the NVIDIA and AMF support singletons.
 #include <functional>
 
 #include <gmock/gmock.h>

@@ -36,7 +36,7 @@ struct World {
 };
 
 World& world() {
-    static World* instance = new World(); // outlives every static destructor
+    static auto* instance = new World(); // outlives every static destructor
     return *instance;
 }
 
@@ -114,8 +114,6 @@ Host& Host::instance() {
 }
 
 Host::Host() { reset(); }
-
-Host::~Host() = default;
 
 void Host::reset() {
     auto& w = world();

@@ -1,3 +1,4 @@
+// The sweep that makes each fault position of an operation throw in turn.
 #include "ThrowSweep.h"
 
 #include <exception>

@@ -32,7 +32,7 @@ protected:
         ++states;
     }
 
-    void report(const char* what) {
+    void report(const char* what) const {
         std::printf("%s: %zu host states, %zu sweeps, %zu fault positions, %zu runs\n", what,
                     states, sweeps, runs - sweeps, runs);
     }
@@ -78,6 +78,7 @@ TEST_F(ThrowSweepTest, FillerAtEveryHostCall) {
 // reported accelerator and one the host gives no name for.
 TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
     std::vector<Type> types;
+    types.reserve(kAccelerators.size() + 1);
     for (const Accelerator& a : kAccelerators) {
         types.push_back(a.type);
     }
@@ -102,7 +103,8 @@ TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
             }
 
             SCOPED_TRACE("IsAcceleratorEnabled");
-            PolicyPtr encoder, decoder;
+            PolicyPtr encoder;
+            PolicyPtr decoder;
             AcceleratorEnableState answer{};
             // The caller's references are taken before the fault is armed;
             // the query owns them from the call on.
