@@ -53,23 +53,27 @@ Params withAvailableOf(Params base, const Params& complete) {
     return base;
 }
 
+// Which of an accelerator's entries its policies refuse.
+enum class Refused { Nothing, Everything, FirstDecoder };
+
 // One accelerator is set up as a case says, the other three have nothing;
 // the case's two values must appear under its keys, "NO" under the others.
 TEST_F(Filler, PropertyTableForEachAccelerator) {
+    // "@" stands for the accelerator's implementation name.
     const struct {
         const char* what;
         Names decoders, encoders, decoderImpls, encoderImpls;
-        bool refuseAll, refuseFirst;
+        Refused refused;
         const char* available;
         const char* enabled;
     } cases[] = {
-        {"nothing at all", {}, {}, {}, {}, false, false, "NO", "NO"},
-        {"decoder, listed, permitted", {"d"}, {}, {"@"}, {}, false, false, "YES", "YES"},
-        {"encoder, listed on encoder side", {}, {"e"}, {}, {"@"}, false, false, "YES", "YES"},
-        {"entries but not listed", {"d"}, {"e"}, {"other"}, {}, false, false, "YES", "NO"},
-        {"listed without entries", {}, {}, {"@"}, {"@"}, false, false, "NO", "NO"},
-        {"listed, every entry refused", {"d"}, {"e"}, {"@"}, {}, true, false, "YES", "NO"},
-        {"listed, partly refused", {"d1", "d2"}, {}, {"@"}, {}, false, true, "YES", "YES"},
+        {"nothing at all", {}, {}, {}, {}, Refused::Nothing, "NO", "NO"},
+        {"decoder, listed, permitted", {"d"}, {}, {"@"}, {}, Refused::Nothing, "YES", "YES"},
+        {"encoder, listed on encoder side", {}, {"e"}, {}, {"@"}, Refused::Nothing, "YES", "YES"},
+        {"entries but not listed", {"d"}, {"e"}, {"other"}, {}, Refused::Nothing, "YES", "NO"},
+        {"listed without entries", {}, {}, {"@"}, {"@"}, Refused::Nothing, "NO", "NO"},
+        {"listed, every entry refused", {"d"}, {"e"}, {"@"}, {}, Refused::Everything, "YES", "NO"},
+        {"listed, one refused", {"d1", "d2"}, {}, {"@"}, {}, Refused::FirstDecoder, "YES", "YES"},
     };
     for (const Accelerator& a : kAccelerators) {
         for (const auto& c : cases) {
@@ -88,12 +92,13 @@ TEST_F(Filler, PropertyTableForEachAccelerator) {
             core.decoderDisabled.clear();
             core.encoderDisabled.clear();
             for (const std::string& d : c.decoders) {
-                if (c.refuseAll || (c.refuseFirst && d == c.decoders.front())) {
+                if (c.refused == Refused::Everything ||
+                    (c.refused == Refused::FirstDecoder && d == c.decoders.front())) {
                     core.decoderDisabled.insert({d, impl});
                 }
             }
             for (const std::string& e : c.encoders) {
-                if (c.refuseAll) {
+                if (c.refused == Refused::Everything) {
                     core.encoderDisabled.insert({e, impl});
                 }
             }
