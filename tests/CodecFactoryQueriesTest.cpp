@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
+#include "support/Calls.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -17,25 +18,13 @@ using ::testing::ElementsAreArray;
 using CodecQueries = HostTest;
 
 // The host calls of one codec-list or name-list test on accelerator 1 ("mfx").
-Lines codecListTest(const char* operation) {
-    return {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-            "AcceleratorTypeToImplName(1)", std::string("Factory.") + operation + "(\"mfx\")",
-            "release(Factory)"};
-}
-Lines nameListTest(const char* operation) {
-    return {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-            std::string("Factory.") + operation + "(0)", "AcceleratorTypeToImplName(1)",
-            "release(Factory)"};
-}
-Lines concat(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+Lines codecListTest(const char* list) { return calls::codecListTest(list, kAccelerators[0]); }
+Lines nameListTest(const char* list) { return calls::nameListTest(list, kAccelerators[0]); }
 
 TEST_F(CodecQueries, AvailableAsksTheEncoderSideOnlyWhenTheDecoderSideHasNoEntry) {
     EXPECT_FALSE(IsAcceleratorAvailable(Type::IntelMedia));
-    EXPECT_THAT(journal(), ElementsAreArray(concat(codecListTest("GetDecodersForImpl"),
-                                                   codecListTest("GetEncodersForImpl"))));
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({codecListTest("GetDecodersForImpl"),
+                                                           codecListTest("GetEncodersForImpl")})));
 
     core.decoders["mfx"] = {"h264_dec"};
     apply();
@@ -51,8 +40,8 @@ TEST_F(CodecQueries, AvailableAsksTheEncoderSideOnlyWhenTheDecoderSideHasNoEntry
 
 TEST_F(CodecQueries, ImplListedAsksTheEncoderSideOnlyWhenTheDecoderSideLacksTheName) {
     EXPECT_FALSE(IsAcceleratorImplListed(Type::IntelMedia));
-    EXPECT_THAT(journal(), ElementsAreArray(concat(nameListTest("GetDecoderImplNames"),
-                                                   nameListTest("GetEncoderImplNames"))));
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({nameListTest("GetDecoderImplNames"),
+                                                           nameListTest("GetEncoderImplNames")})));
 
     core.decoderImplNames = {"nvenc", "mfx"};
     apply();
@@ -216,10 +205,9 @@ TEST_F(CodecQueries, NullFactoryCountsAsEmptyLists) {
     apply();
     EXPECT_FALSE(IsAcceleratorAvailable(Type::IntelMedia));
     EXPECT_FALSE(IsAcceleratorImplListed(Type::IntelMedia));
-    const Lines oneTest = {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-                           "AcceleratorTypeToImplName(1)"};
-    EXPECT_THAT(journal(),
-                ElementsAreArray(concat(concat(oneTest, oneTest), concat(oneTest, oneTest))));
+    // Four tests, each ending at the name: nothing to ask, nothing to release.
+    const Lines oneTest = calls::concat({calls::fetchFactory(), {calls::nameOf(kAccelerators[0])}});
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({oneTest, oneTest, oneTest, oneTest})));
 }
 
 // A throw at any host call reaches the caller unchanged, and the factory

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "support/Calls.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -127,37 +128,30 @@ TEST_F(Filler, JournalOfOneCall) {
     Params params;
     fill(params);
 
+    // Availability (decoder side suffices), listing (decoder side
+    // suffices), then the enable state of each with both policies.
     Lines expected;
-    auto add = [&](Lines lines) { expected.insert(expected.end(), lines.begin(), lines.end()); };
-    auto name = [](const Accelerator& a) {
-        return "AcceleratorTypeToImplName(" + std::to_string(static_cast<int>(a.type)) + ")";
-    };
-    auto q = [](const std::string& s) { return "\"" + s + "\""; };
     for (const Accelerator& a : kAccelerators) {
-        add({"CoreManager::Instance()", "CoreManager::GetCodecFactory()", name(a),
-             "Factory.GetDecodersForImpl(" + q(a.implName) + ")", "release(Factory)"});
+        expected = calls::concat({expected, calls::codecListTest("GetDecodersForImpl", a)});
     }
     for (const Accelerator& a : kAccelerators) {
-        add({"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-             "Factory.GetDecoderImplNames(0)", name(a), "release(Factory)"});
+        expected = calls::concat({expected, calls::nameListTest("GetDecoderImplNames", a)});
     }
-    add({"CoreManager::Instance()", "CoreManager::GetEncoderPolicy()", "CoreManager::Instance()",
-         "CoreManager::GetDecoderPolicy()"});
+    expected = calls::concat({expected, calls::fetchPolicies()});
     for (const Accelerator& a : kAccelerators) {
-        const std::string impl = q(a.implName);
-        add({"add_ref(EncoderPolicy)", "add_ref(DecoderPolicy)", "CoreManager::Instance()",
-             "CoreManager::GetCodecFactory()", name(a), "Factory.GetEncodersForImpl(" + impl + ")",
-             name(a), "Factory.GetDecodersForImpl(" + impl + ")", name(a),
-             "DecoderPolicy.IsImplDisabled(" + q(std::string(a.implName) + "_dec") + ", " + impl +
-                 ")",
-             name(a),
-             "EncoderPolicy.IsImplDisabled(" + q(std::string(a.implName) + "_enc") + ", " + impl +
-                 ")",
-             "release(Factory)", "release(EncoderPolicy)", "release(DecoderPolicy)"});
+        const std::string impl = a.implName;
+        expected = calls::concat({expected,
+                                  {"add_ref(EncoderPolicy)", "add_ref(DecoderPolicy)"},
+                                  calls::listRequests(a),
+                                  calls::judgement("DecoderPolicy", impl + "_dec", a),
+                                  calls::judgement("EncoderPolicy", impl + "_enc", a),
+                                  calls::queryReleases()});
     }
-    add({"release(DecoderPolicy)", "release(EncoderPolicy)"});
-    // fill() destroys the filler through IDataFiller.
-    add({"IDataFiller::~IDataFiller()"});
+    // The filler's own policy references, then fill() destroys the filler
+    // through IDataFiller.
+    expected = calls::concat(
+        {expected,
+         {"release(DecoderPolicy)", "release(EncoderPolicy)", "IDataFiller::~IDataFiller()"}});
     EXPECT_THAT(journal(), ElementsAreArray(expected));
 
     Params yes;
