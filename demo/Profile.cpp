@@ -428,8 +428,11 @@ Profile loadProfile(const std::string& path) {
     if (!in) {
         throw BadInput(path + ": cannot be read");
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parseProfile(text, path);
+    // Through the stream buffer: GCC's -Wnull-dereference sees a null
+    // buffer in istreambuf_iterator once it is inlined at -O3.
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseProfile(text.str(), path);
 }
 
 std::string describe(const Failure& failure) {
