@@ -54,11 +54,10 @@ protected:
     simhost::MediaCore core;
 
     void SetUp() override {
-        host.reset();
         for (const Accelerator& a : kAccelerators) {
             core.implNames[static_cast<std::int32_t>(a.type)] = a.implName;
         }
-        apply();
+        simhost::freshHost(core);
     }
 
     void TearDown() override {
@@ -66,7 +65,7 @@ protected:
         expectBaselineRefs(host);
     }
 
-    // Hands `core` to the host and starts a new journal.
+    // Hands a changed `core` to the host and starts a new journal.
     void apply() {
         host.setMediaCore(core);
         host.clearJournal();
