@@ -26,14 +26,15 @@ private:
     std::size_t at_ = 0;
 };
 
+// Names that the input may pick, the usual ones among near-misses; like the
+// keys below, the fuzzer's own and independent of the library's tables.
 const std::vector<std::string> kBuiltIn = {
     "",         "mfx", "MFX", "mf", "mfxx", "nvenc", "nvdec",
     "amf",      "AMF", "d",   "e",  "d ",   "mfx\n", std::string("m\0x", 3),
     "\xff\xfe",
 };
 
-// The fuzzer's own copy of the property keys, on purpose: its inputs are
-// independent of the library's and the tests' tables.
+// The property keys, the fuzzer's own copy on purpose.
 const char* const kPropertyKeys[] = {
     "IM_HW_AVAILABLE", "NVENC_AVAILABLE", "NVDEC_AVAILABLE", "AMF_AVAILABLE",
     "IM_HW_ENABLED",   "NVENC_ENABLED",   "NVDEC_ENABLED",   "AMF_ENABLED",

@@ -141,17 +141,38 @@ TEST_F(ThrowSweepTest, VendorQueriesAtEveryHostCall) {
         {"IsAcceleratorUpdateNeeded", IsAcceleratorUpdateNeeded},
         {"IsAcceleratorSupportImprovable", IsAcceleratorSupportImprovable},
     };
-    simhost::Nvidia allTrue{true, true, true, true, true, true};
-    simhost::Nvidia encoderMissing{true, true, false, false, true, false};
-    simhost::Nvidia uninitialised{false, true, true, true, true, true};
+    // Each state starts from every answer true and names the false ones.
+    simhost::Nvidia nvidiaAllTrue;
+    nvidiaAllTrue.initialized = true;
+    nvidiaAllTrue.accelerationAvailable = true;
+    nvidiaAllTrue.accelerationDisabledByDriver = true;
+    nvidiaAllTrue.encoderAvailable = true;
+    nvidiaAllTrue.supportCanBeImproved = true;
+    nvidiaAllTrue.needToUpdate = true;
+    simhost::Amf amfAllTrue;
+    amfAllTrue.initialized = true;
+    amfAllTrue.needsToUpdate = true;
+
+    simhost::Nvidia nvidiaEncoderMissing = nvidiaAllTrue;
+    nvidiaEncoderMissing.accelerationDisabledByDriver = false;
+    nvidiaEncoderMissing.encoderAvailable = false;
+    nvidiaEncoderMissing.needToUpdate = false;
+    simhost::Amf amfUpToDate = amfAllTrue;
+    amfUpToDate.needsToUpdate = false;
+
+    simhost::Nvidia nvidiaDown = nvidiaAllTrue;
+    nvidiaDown.initialized = false;
+    simhost::Amf amfDown = amfAllTrue;
+    amfDown.initialized = false;
+
     const struct {
         const char* name;
         simhost::Nvidia nvidia;
         simhost::Amf amf;
     } singletons[] = {
-        {"every answer true", allTrue, {true, true}},
-        {"acceleration disabled, encoder missing", encoderMissing, {true, false}},
-        {"not initialised", uninitialised, {false, true}},
+        {"every answer true", nvidiaAllTrue, amfAllTrue},
+        {"encoder missing, nothing to update", nvidiaEncoderMissing, amfUpToDate},
+        {"not initialised", nvidiaDown, amfDown},
     };
     for (const auto& s : singletons) {
         SCOPED_TRACE(s.name);
