@@ -22,8 +22,7 @@ protected:
     // Runs appendParams as the host does: through the interface.
     void fill(Params& params) {
         std::unique_ptr<IDataFiller> filler = std::make_unique<AcceleratorsPropertiesFiller>();
-        host.clearJournal();
-        host.resetCounts();
+        newJournal();
         filler->appendParams(params);
     }
 

@@ -25,8 +25,7 @@ protected:
     State ask(const std::function<void()>& arm = {}) {
         PolicyPtr encoder = Zorvel::Core::CoreManager::Instance().GetEncoderPolicy();
         PolicyPtr decoder = Zorvel::Core::CoreManager::Instance().GetDecoderPolicy();
-        host.clearJournal();
-        host.resetCounts();
+        newJournal();
         if (arm) {
             arm();
         }

@@ -68,6 +68,12 @@ protected:
     // Hands a changed `core` to the host and starts a new journal.
     void apply() {
         host.setMediaCore(core);
+        newJournal();
+    }
+
+    // Empties the journal and the call counts, so that they show only what
+    // follows.
+    void newJournal() {
         host.clearJournal();
         host.resetCounts();
     }
