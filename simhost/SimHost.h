@@ -62,7 +62,9 @@ public:
     void failAt(std::size_t n, std::exception_ptr error);
     // Throws `error` from the next call of `op`; ignored for isNoThrow() ops.
     void failOn(Op op, std::exception_ptr error);
-    // Both throw std::logic_error on a quiet host, which checks no faults.
+    // failAt and failOn throw std::logic_error on a quiet host, which checks
+    // no faults.
+
     // Whether an armed fault has thrown since it was armed.
     bool faultFired() const;
     void clearFaults();
