@@ -27,13 +27,16 @@ if(MSVC)
         DESTINATION "${CMAKE_INSTALL_BINDIR}" OPTIONAL)
 endif()
 
+# The export headers are generated into the build tree (zorvel_export_header).
 install(FILES
         "${PROJECT_SOURCE_DIR}/Tracking/Fillers/AcceleratorsPropertiesFiller.h"
-        "${PROJECT_SOURCE_DIR}/Tracking/Fillers/Export.h"
+        "${PROJECT_BINARY_DIR}/include/Tracking/Fillers/Export.h"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/Tracking/Fillers")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/host/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/host"
     FILES_MATCHING PATTERN "*.h")
+install(FILES "${PROJECT_BINARY_DIR}/include/host/HostExport.h"
+    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/host")
 
 install(EXPORT ZorvelAcceleratorsFillerTargets
     NAMESPACE Zorvel::

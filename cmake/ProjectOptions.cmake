@@ -2,6 +2,9 @@
 # nothing leaks into dependencies or into projects that include this one.
 
 include(GNUInstallDirs)
+include(GenerateExportHeader)
+
+include("${CMAKE_CURRENT_LIST_DIR}/Warnings.cmake")
 
 # zorvel_configure_target(<target>): language level, warnings and hidden
 # visibility for a target of this project.
@@ -12,15 +15,21 @@ function(zorvel_configure_target target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         POSITION_INDEPENDENT_CODE ON)
-    if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /permissive-)
-        if(ZORVEL_WARNINGS_AS_ERRORS)
-            target_compile_options(${target} PRIVATE /WX)
-        endif()
-    elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-        if(ZORVEL_WARNINGS_AS_ERRORS)
-            target_compile_options(${target} PRIVATE -Werror)
-        endif()
-    endif()
+    zorvel_warnings(${target})
+endfunction()
+
+# zorvel_export_header(<target> <macro> <include path>): generates the header
+# that defines <macro>, the export macro of the shared library <target>, as
+# <include path> under the build tree's include directory (which the target
+# gets as an include directory). <macro> exports while <target> is compiled
+# (its DEFINE_SYMBOL, <target>_EXPORTS unless set) and imports elsewhere.
+function(zorvel_export_header target macro path)
+    set(_file "${PROJECT_BINARY_DIR}/include/${path}")
+    string(REGEX REPLACE "_API$" "" _base "${macro}")
+    generate_export_header(${target}
+        BASE_NAME "${_base}"
+        EXPORT_MACRO_NAME "${macro}"
+        EXPORT_FILE_NAME "${_file}")
+    target_include_directories(${target} PUBLIC
+        "$<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>")
 endfunction()

@@ -176,7 +176,7 @@ private:
                 fail(memberPath(path, "call"), "fault position " + std::to_string(call) +
                                                    " is beyond what this machine counts");
             }
-            failure.call = static_cast<std::size_t>(call);
+            failure.call = value["call"].get<std::size_t>();
         }
         failure.message = value["message"].get<std::string>();
         return failure;

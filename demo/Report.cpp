@@ -79,7 +79,7 @@ void printTable(std::ostream& out, const Profile& profile, const Outcome& outcom
 void printTrace(std::ostream& out, const Profile& profile, const Outcome& outcome) {
     std::size_t positions = 0;
     for (const simhost::Call& call : outcome.calls) {
-        positions += simhost::isNoThrow(call.op) ? 0 : 1;
+        positions += simhost::isNoThrow(call.op) ? 0U : 1U;
     }
     const int width = static_cast<int>(std::to_string(positions).size());
     out << "\nhost calls (numbered: the fault positions that \"failure\": {\"call\": n} counts):\n";

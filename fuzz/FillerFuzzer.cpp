@@ -69,9 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzzing::HostInput input = fuzzing::decode(data, size);
     const fuzzing::Prediction expected = fuzzing::predict(input);
 
-    simhost::Host& host = simhost::Host::instance();
-    host.reset();
-    host.setMediaCore(input.core);
+    simhost::Host& host = simhost::freshHost(input.core);
     if (input.faultAt != 0) {
         host.failAt(input.faultAt, failureOf(input));
     }

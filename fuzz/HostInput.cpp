@@ -1,3 +1,4 @@
+// Decoding of the fuzzer's bytes into a simulated host state, a map and a fault.
 #include "HostInput.h"
 
 #include <vector>
@@ -25,12 +26,15 @@ private:
     std::size_t at_ = 0;
 };
 
+// Names that the input may pick, the usual ones among near-misses; like the
+// keys below, the fuzzer's own and independent of the library's tables.
 const std::vector<std::string> kBuiltIn = {
     "",         "mfx", "MFX", "mf", "mfxx", "nvenc", "nvdec",
     "amf",      "AMF", "d",   "e",  "d ",   "mfx\n", std::string("m\0x", 3),
     "\xff\xfe",
 };
 
+// The property keys, the fuzzer's own copy on purpose.
 const char* const kPropertyKeys[] = {
     "IM_HW_AVAILABLE", "NVENC_AVAILABLE", "NVDEC_AVAILABLE", "AMF_AVAILABLE",
     "IM_HW_ENABLED",   "NVENC_ENABLED",   "NVDEC_ENABLED",   "AMF_ENABLED",

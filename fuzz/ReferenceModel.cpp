@@ -1,3 +1,4 @@
+// The reference model of appendParams, written from the property table alone.
 #include "ReferenceModel.h"
 
 #include <algorithm>
@@ -185,7 +186,8 @@ private:
     }
 
     void appendParams(Params& params) {
-        // Reporting order, with the property key prefixes.
+        // Reporting order, with the property key prefixes. A copy of the
+        // library's table on purpose: the model shares nothing with it.
         const std::array<int, 4> types = {1, 0, 4, 3};
         const std::array<const char*, 4> prefixes = {"IM_HW", "NVENC", "NVDEC", "AMF"};
         std::array<bool, 4> available{}, listed{}, enabled{};

@@ -36,16 +36,15 @@ public:
 
     // Empty media core, default vendor singletons, empty journal, counters at
     // zero, no fault armed, not quiet, fresh objects at their baseline.
+    // Between cases, freshHost() below does this and sets the media core.
     void reset();
 
     void setMediaCore(MediaCore state);
-    const MediaCore& mediaCore() const;
     void setNvidia(const Nvidia& state);
-    const Nvidia& nvidia() const;
     void setAmf(const Amf& state);
-    const Amf& amf() const;
 
     // Quiet: calls are counted but neither journaled nor checked for faults.
+    // Throws std::logic_error when a fault is armed: it could never fire.
     void setQuiet(bool quiet);
 
     std::vector<Call> journal() const;
@@ -63,6 +62,9 @@ public:
     void failAt(std::size_t n, std::exception_ptr error);
     // Throws `error` from the next call of `op`; ignored for isNoThrow() ops.
     void failOn(Op op, std::exception_ptr error);
+    // failAt and failOn throw std::logic_error on a quiet host, which checks
+    // no faults.
+
     // Whether an armed fault has thrown since it was armed.
     bool faultFired() const;
     void clearFaults();
@@ -79,7 +81,7 @@ public:
 
 private:
     Host();
-    ~Host();
+    ~Host() = default;
 };
 
 // Sets `state` on a freshly reset host for the scope of a test or run.

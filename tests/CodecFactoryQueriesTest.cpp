@@ -1,8 +1,11 @@
+// Tests of the codec-factory queries: availability and listing per accelerator.
 #include <functional>
+#include <utility>
 
 #include <gmock/gmock.h>
 
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
+#include "support/Calls.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -15,25 +18,13 @@ using ::testing::ElementsAreArray;
 using CodecQueries = HostTest;
 
 // The host calls of one codec-list or name-list test on accelerator 1 ("mfx").
-Lines codecListTest(const char* operation) {
-    return {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-            "AcceleratorTypeToImplName(1)", std::string("Factory.") + operation + "(\"mfx\")",
-            "release(Factory)"};
-}
-Lines nameListTest(const char* operation) {
-    return {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-            std::string("Factory.") + operation + "(0)", "AcceleratorTypeToImplName(1)",
-            "release(Factory)"};
-}
-Lines concat(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+Lines codecListTest(const char* list) { return calls::codecListTest(list, kAccelerators[0]); }
+Lines nameListTest(const char* list) { return calls::nameListTest(list, kAccelerators[0]); }
 
 TEST_F(CodecQueries, AvailableAsksTheEncoderSideOnlyWhenTheDecoderSideHasNoEntry) {
     EXPECT_FALSE(IsAcceleratorAvailable(Type::IntelMedia));
-    EXPECT_THAT(journal(), ElementsAreArray(concat(codecListTest("GetDecodersForImpl"),
-                                                   codecListTest("GetEncodersForImpl"))));
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({codecListTest("GetDecodersForImpl"),
+                                                           codecListTest("GetEncodersForImpl")})));
 
     core.decoders["mfx"] = {"h264_dec"};
     apply();
@@ -49,8 +40,8 @@ TEST_F(CodecQueries, AvailableAsksTheEncoderSideOnlyWhenTheDecoderSideHasNoEntry
 
 TEST_F(CodecQueries, ImplListedAsksTheEncoderSideOnlyWhenTheDecoderSideLacksTheName) {
     EXPECT_FALSE(IsAcceleratorImplListed(Type::IntelMedia));
-    EXPECT_THAT(journal(), ElementsAreArray(concat(nameListTest("GetDecoderImplNames"),
-                                                   nameListTest("GetEncoderImplNames"))));
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({nameListTest("GetDecoderImplNames"),
+                                                           nameListTest("GetEncoderImplNames")})));
 
     core.decoderImplNames = {"nvenc", "mfx"};
     apply();
@@ -77,47 +68,91 @@ TEST_F(CodecQueries, SingleSidedQueriesMakeOneTestEach) {
     }
 }
 
-// Every query against factories of different shapes; the lists hold entries
-// for "mfx" and implementation names as given.
+// Which sides of the factory a case expects to answer yes.
+enum class Sides { None, Decoder, Encoder, Both };
+bool decoderSide(Sides s) { return s == Sides::Decoder || s == Sides::Both; }
+bool encoderSide(Sides s) { return s == Sides::Encoder || s == Sides::Both; }
+
+// A factory's lists for "mfx" and its implementation-name lists, built up a
+// list at a time, and the sides on which the queries must find entries and
+// the name: a row reads as what the factory holds, then what is expected.
+struct FactoryCase {
+    const char* what;
+    Names decoders, encoders, decoderImpls, encoderImpls;
+    Sides entriesOn = Sides::None;
+    Sides listedOn = Sides::None;
+
+    explicit FactoryCase(const char* description) : what(description) {}
+    FactoryCase decoding(Names entries) const {
+        return with(&FactoryCase::decoders, std::move(entries));
+    }
+    FactoryCase encoding(Names entries) const {
+        return with(&FactoryCase::encoders, std::move(entries));
+    }
+    FactoryCase decoderNames(Names names) const {
+        return with(&FactoryCase::decoderImpls, std::move(names));
+    }
+    FactoryCase encoderNames(Names names) const {
+        return with(&FactoryCase::encoderImpls, std::move(names));
+    }
+    FactoryCase expectEntriesOn(Sides sides) const {
+        FactoryCase c = *this;
+        c.entriesOn = sides;
+        return c;
+    }
+    FactoryCase expectListedOn(Sides sides) const {
+        FactoryCase c = *this;
+        c.listedOn = sides;
+        return c;
+    }
+
+private:
+    FactoryCase with(Names FactoryCase::*list, Names values) const {
+        FactoryCase c = *this;
+        c.*list = std::move(values);
+        return c;
+    }
+};
+
+// Every query against factories of different shapes.
 TEST_F(CodecQueries, AnswersFollowTheFactoryLists) {
-    const struct {
-        const char* what;
-        Names decoders, encoders, decoderImpls, encoderImpls;
-        bool available, listed, decAvailable, encAvailable, decListed, encListed;
-    } cases[] = {
-        {"nothing", {}, {}, {}, {}, false, false, false, false, false, false},
-        {"decoder only", {"d"}, {}, {}, {}, true, false, true, false, false, false},
-        {"encoder only", {}, {"e", "e2"}, {}, {}, true, false, false, true, false, false},
-        {"listed without entries", {}, {}, {"mfx"}, {}, false, true, false, false, true, false},
-        {"listed on encoder side",
-         {},
-         {},
-         {"amf"},
-         {"x", "mfx"},
-         false,
-         true,
-         false,
-         false,
-         false,
-         true},
-        {"entries not listed", {"d"}, {"e"}, {"nvenc"}, {}, true, false, true, true, false, false},
-        {"everything", {"d"}, {"e"}, {"mfx"}, {"mfx"}, true, true, true, true, true, true},
+    const FactoryCase cases[] = {
+        FactoryCase("nothing"),
+        FactoryCase("decoder only").decoding({"d"}).expectEntriesOn(Sides::Decoder),
+        FactoryCase("encoder only").encoding({"e", "e2"}).expectEntriesOn(Sides::Encoder),
+        FactoryCase("listed without entries").decoderNames({"mfx"}).expectListedOn(Sides::Decoder),
+        FactoryCase("listed on encoder side")
+            .decoderNames({"amf"})
+            .encoderNames({"x", "mfx"})
+            .expectListedOn(Sides::Encoder),
+        FactoryCase("entries not listed")
+            .decoding({"d"})
+            .encoding({"e"})
+            .decoderNames({"nvenc"})
+            .expectEntriesOn(Sides::Both),
+        FactoryCase("everything")
+            .decoding({"d"})
+            .encoding({"e"})
+            .decoderNames({"mfx"})
+            .encoderNames({"mfx"})
+            .expectEntriesOn(Sides::Both)
+            .expectListedOn(Sides::Both),
     };
-    for (const auto& c : cases) {
+    for (const FactoryCase& c : cases) {
         SCOPED_TRACE(c.what);
         core.decoders = {{"mfx", c.decoders}};
         core.encoders = {{"mfx", c.encoders}};
         core.decoderImplNames = c.decoderImpls;
         core.encoderImplNames = c.encoderImpls;
         apply();
-        EXPECT_EQ(IsAcceleratorAvailable(Type::IntelMedia), c.available);
-        EXPECT_EQ(IsAcceleratorImplListed(Type::IntelMedia), c.listed);
-        EXPECT_EQ(IsAcceleratorDecoderAvailable(Type::IntelMedia), c.decAvailable);
-        EXPECT_EQ(HasAcceleratorDecoders(Type::IntelMedia), c.decAvailable);
-        EXPECT_EQ(IsAcceleratorEncoderAvailable(Type::IntelMedia), c.encAvailable);
-        EXPECT_EQ(HasAcceleratorEncoders(Type::IntelMedia), c.encAvailable);
-        EXPECT_EQ(IsAcceleratorDecoderImplListed(Type::IntelMedia), c.decListed);
-        EXPECT_EQ(IsAcceleratorEncoderImplListed(Type::IntelMedia), c.encListed);
+        EXPECT_EQ(IsAcceleratorAvailable(Type::IntelMedia), c.entriesOn != Sides::None);
+        EXPECT_EQ(IsAcceleratorImplListed(Type::IntelMedia), c.listedOn != Sides::None);
+        EXPECT_EQ(IsAcceleratorDecoderAvailable(Type::IntelMedia), decoderSide(c.entriesOn));
+        EXPECT_EQ(HasAcceleratorDecoders(Type::IntelMedia), decoderSide(c.entriesOn));
+        EXPECT_EQ(IsAcceleratorEncoderAvailable(Type::IntelMedia), encoderSide(c.entriesOn));
+        EXPECT_EQ(HasAcceleratorEncoders(Type::IntelMedia), encoderSide(c.entriesOn));
+        EXPECT_EQ(IsAcceleratorDecoderImplListed(Type::IntelMedia), decoderSide(c.listedOn));
+        EXPECT_EQ(IsAcceleratorEncoderImplListed(Type::IntelMedia), encoderSide(c.listedOn));
         // The two kinds of test never consult each other's lists.
         EXPECT_EQ(host.count(Op::GetDecodersForImpl), 3u);
         EXPECT_EQ(host.count(Op::GetDecoderImplNames), 2u);
@@ -170,10 +205,9 @@ TEST_F(CodecQueries, NullFactoryCountsAsEmptyLists) {
     apply();
     EXPECT_FALSE(IsAcceleratorAvailable(Type::IntelMedia));
     EXPECT_FALSE(IsAcceleratorImplListed(Type::IntelMedia));
-    const Lines oneTest = {"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-                           "AcceleratorTypeToImplName(1)"};
-    EXPECT_THAT(journal(),
-                ElementsAreArray(concat(concat(oneTest, oneTest), concat(oneTest, oneTest))));
+    // Four tests, each ending at the name: nothing to ask, nothing to release.
+    const Lines oneTest = calls::concat({calls::fetchFactory(), {calls::nameOf(kAccelerators[0])}});
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({oneTest, oneTest, oneTest, oneTest})));
 }
 
 // A throw at any host call reaches the caller unchanged, and the factory

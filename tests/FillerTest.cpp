@@ -1,8 +1,10 @@
+// Tests of the filler through the host's IDataFiller interface: map, calls, failures.
 #include <memory>
 
 #include <gmock/gmock.h>
 
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "support/Calls.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -20,8 +22,7 @@ protected:
     // Runs appendParams as the host does: through the interface.
     void fill(Params& params) {
         std::unique_ptr<IDataFiller> filler = std::make_unique<AcceleratorsPropertiesFiller>();
-        host.clearJournal();
-        host.resetCounts();
+        newJournal();
         filler->appendParams(params);
     }
 
@@ -52,23 +53,27 @@ Params withAvailableOf(Params base, const Params& complete) {
     return base;
 }
 
+// Which of an accelerator's entries its policies refuse.
+enum class Refused { Nothing, Everything, FirstDecoder };
+
 // One accelerator is set up as a case says, the other three have nothing;
 // the case's two values must appear under its keys, "NO" under the others.
 TEST_F(Filler, PropertyTableForEachAccelerator) {
+    // "@" stands for the accelerator's implementation name.
     const struct {
         const char* what;
         Names decoders, encoders, decoderImpls, encoderImpls;
-        bool refuseAll, refuseFirst;
+        Refused refused;
         const char* available;
         const char* enabled;
     } cases[] = {
-        {"nothing at all", {}, {}, {}, {}, false, false, "NO", "NO"},
-        {"decoder, listed, permitted", {"d"}, {}, {"@"}, {}, false, false, "YES", "YES"},
-        {"encoder, listed on encoder side", {}, {"e"}, {}, {"@"}, false, false, "YES", "YES"},
-        {"entries but not listed", {"d"}, {"e"}, {"other"}, {}, false, false, "YES", "NO"},
-        {"listed without entries", {}, {}, {"@"}, {"@"}, false, false, "NO", "NO"},
-        {"listed, every entry refused", {"d"}, {"e"}, {"@"}, {}, true, false, "YES", "NO"},
-        {"listed, partly refused", {"d1", "d2"}, {}, {"@"}, {}, false, true, "YES", "YES"},
+        {"nothing at all", {}, {}, {}, {}, Refused::Nothing, "NO", "NO"},
+        {"decoder, listed, permitted", {"d"}, {}, {"@"}, {}, Refused::Nothing, "YES", "YES"},
+        {"encoder, listed on encoder side", {}, {"e"}, {}, {"@"}, Refused::Nothing, "YES", "YES"},
+        {"entries but not listed", {"d"}, {"e"}, {"other"}, {}, Refused::Nothing, "YES", "NO"},
+        {"listed without entries", {}, {}, {"@"}, {"@"}, Refused::Nothing, "NO", "NO"},
+        {"listed, every entry refused", {"d"}, {"e"}, {"@"}, {}, Refused::Everything, "YES", "NO"},
+        {"listed, one refused", {"d1", "d2"}, {}, {"@"}, {}, Refused::FirstDecoder, "YES", "YES"},
     };
     for (const Accelerator& a : kAccelerators) {
         for (const auto& c : cases) {
@@ -87,12 +92,13 @@ TEST_F(Filler, PropertyTableForEachAccelerator) {
             core.decoderDisabled.clear();
             core.encoderDisabled.clear();
             for (const std::string& d : c.decoders) {
-                if (c.refuseAll || (c.refuseFirst && d == c.decoders.front())) {
+                if (c.refused == Refused::Everything ||
+                    (c.refused == Refused::FirstDecoder && d == c.decoders.front())) {
                     core.decoderDisabled.insert({d, impl});
                 }
             }
             for (const std::string& e : c.encoders) {
-                if (c.refuseAll) {
+                if (c.refused == Refused::Everything) {
                     core.encoderDisabled.insert({e, impl});
                 }
             }
@@ -121,37 +127,30 @@ TEST_F(Filler, JournalOfOneCall) {
     Params params;
     fill(params);
 
+    // Availability (decoder side suffices), listing (decoder side
+    // suffices), then the enable state of each with both policies.
     Lines expected;
-    auto add = [&](Lines lines) { expected.insert(expected.end(), lines.begin(), lines.end()); };
-    auto name = [](const Accelerator& a) {
-        return "AcceleratorTypeToImplName(" + std::to_string(static_cast<int>(a.type)) + ")";
-    };
-    auto q = [](const std::string& s) { return "\"" + s + "\""; };
     for (const Accelerator& a : kAccelerators) {
-        add({"CoreManager::Instance()", "CoreManager::GetCodecFactory()", name(a),
-             "Factory.GetDecodersForImpl(" + q(a.implName) + ")", "release(Factory)"});
+        expected = calls::concat({expected, calls::codecListTest("GetDecodersForImpl", a)});
     }
     for (const Accelerator& a : kAccelerators) {
-        add({"CoreManager::Instance()", "CoreManager::GetCodecFactory()",
-             "Factory.GetDecoderImplNames(0)", name(a), "release(Factory)"});
+        expected = calls::concat({expected, calls::nameListTest("GetDecoderImplNames", a)});
     }
-    add({"CoreManager::Instance()", "CoreManager::GetEncoderPolicy()", "CoreManager::Instance()",
-         "CoreManager::GetDecoderPolicy()"});
+    expected = calls::concat({expected, calls::fetchPolicies()});
     for (const Accelerator& a : kAccelerators) {
-        const std::string impl = q(a.implName);
-        add({"add_ref(EncoderPolicy)", "add_ref(DecoderPolicy)", "CoreManager::Instance()",
-             "CoreManager::GetCodecFactory()", name(a), "Factory.GetEncodersForImpl(" + impl + ")",
-             name(a), "Factory.GetDecodersForImpl(" + impl + ")", name(a),
-             "DecoderPolicy.IsImplDisabled(" + q(std::string(a.implName) + "_dec") + ", " + impl +
-                 ")",
-             name(a),
-             "EncoderPolicy.IsImplDisabled(" + q(std::string(a.implName) + "_enc") + ", " + impl +
-                 ")",
-             "release(Factory)", "release(EncoderPolicy)", "release(DecoderPolicy)"});
+        const std::string impl = a.implName;
+        expected = calls::concat({expected,
+                                  {"add_ref(EncoderPolicy)", "add_ref(DecoderPolicy)"},
+                                  calls::listRequests(a),
+                                  calls::judgement("DecoderPolicy", impl + "_dec", a),
+                                  calls::judgement("EncoderPolicy", impl + "_enc", a),
+                                  calls::queryReleases()});
     }
-    add({"release(DecoderPolicy)", "release(EncoderPolicy)"});
-    // fill() destroys the filler through IDataFiller.
-    add({"IDataFiller::~IDataFiller()"});
+    // The filler's own policy references, then fill() destroys the filler
+    // through IDataFiller.
+    expected = calls::concat(
+        {expected,
+         {"release(DecoderPolicy)", "release(EncoderPolicy)", "IDataFiller::~IDataFiller()"}});
     EXPECT_THAT(journal(), ElementsAreArray(expected));
 
     Params yes;

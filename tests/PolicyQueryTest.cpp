@@ -1,9 +1,11 @@
+// Tests of the policy query: which listed entries the policies permit.
 #include <functional>
 
 #include <gmock/gmock.h>
 
 #include "App/AccelerationHelper/PolicyQuery.h"
 #include "host/CoreManager.h"
+#include "support/Calls.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -23,8 +25,7 @@ protected:
     State ask(const std::function<void()>& arm = {}) {
         PolicyPtr encoder = Zorvel::Core::CoreManager::Instance().GetEncoderPolicy();
         PolicyPtr decoder = Zorvel::Core::CoreManager::Instance().GetDecoderPolicy();
-        host.clearJournal();
-        host.resetCounts();
+        newJournal();
         if (arm) {
             arm();
         }
@@ -32,31 +33,20 @@ protected:
     }
 };
 
-// The factory fetch and the two list requests that open every call on
-// accelerator 1 ("mfx"), followed by `rest`.
-Lines withListRequests(const Lines& rest) {
-    Lines lines = {"CoreManager::Instance()",      "CoreManager::GetCodecFactory()",
-                   "AcceleratorTypeToImplName(1)", "Factory.GetEncodersForImpl(\"mfx\")",
-                   "AcceleratorTypeToImplName(1)", "Factory.GetDecodersForImpl(\"mfx\")"};
-    lines.insert(lines.end(), rest.begin(), rest.end());
-    return lines;
-}
+// The queries here run on accelerator 1 ("mfx").
+const Accelerator& kMfx = kAccelerators[0];
 
 TEST_F(PolicyQuery, JudgesDecodersThenEncodersWithAFreshNameEach) {
     core.decoders["mfx"] = {"d1", "d2"};
     core.encoders["mfx"] = {"e1"};
     apply();
     EXPECT_EQ(ask(), State::FullyEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(withListRequests({
-                               "AcceleratorTypeToImplName(1)",
-                               "DecoderPolicy.IsImplDisabled(\"d1\", \"mfx\")",
-                               "AcceleratorTypeToImplName(1)",
-                               "DecoderPolicy.IsImplDisabled(\"d2\", \"mfx\")",
-                               "AcceleratorTypeToImplName(1)",
-                               "EncoderPolicy.IsImplDisabled(\"e1\", \"mfx\")",
-                               "release(Factory)",
-                               "release(EncoderPolicy)",
-                               "release(DecoderPolicy)",
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({
+                               calls::listRequests(kMfx),
+                               calls::judgement("DecoderPolicy", "d1", kMfx),
+                               calls::judgement("DecoderPolicy", "d2", kMfx),
+                               calls::judgement("EncoderPolicy", "e1", kMfx),
+                               calls::queryReleases(),
                            })));
 }
 
@@ -118,9 +108,8 @@ TEST_F(PolicyQuery, NullPoliciesAreNeitherAskedNorReleased) {
     core.nullDecoderPolicy = true;
     apply();
     EXPECT_EQ(ask(), State::NotEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(withListRequests({
-                               "release(Factory)",
-                           })));
+    EXPECT_THAT(journal(),
+                ElementsAreArray(calls::concat({calls::listRequests(kMfx), {"release(Factory)"}})));
 }
 
 // A null policy with entries to judge permits them all; the other side's
@@ -132,13 +121,12 @@ TEST_F(PolicyQuery, NullPolicyWithEntriesPermitsThem) {
     core.encoderDisabled = {{"e1", "mfx"}};
     apply();
     EXPECT_EQ(ask(), State::PartlyEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(withListRequests({
-                               "AcceleratorTypeToImplName(1)",
-                               "AcceleratorTypeToImplName(1)",
-                               "AcceleratorTypeToImplName(1)",
-                               "EncoderPolicy.IsImplDisabled(\"e1\", \"mfx\")",
-                               "release(Factory)",
-                               "release(EncoderPolicy)",
+    // A name is computed for each decoder all the same.
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({
+                               calls::listRequests(kMfx),
+                               {calls::nameOf(kMfx), calls::nameOf(kMfx)},
+                               calls::judgement("EncoderPolicy", "e1", kMfx),
+                               {"release(Factory)", "release(EncoderPolicy)"},
                            })));
 
     core.nullEncoderPolicy = true;
@@ -152,14 +140,12 @@ TEST_F(PolicyQuery, NullFactoryHasNoEntries) {
     core.decoders["mfx"] = {"d1"};
     apply();
     EXPECT_EQ(ask(), State::NotEnabled);
-    EXPECT_THAT(journal(), ElementsAreArray(Lines{
-                               "CoreManager::Instance()",
-                               "CoreManager::GetCodecFactory()",
-                               "AcceleratorTypeToImplName(1)",
-                               "AcceleratorTypeToImplName(1)",
-                               "release(EncoderPolicy)",
-                               "release(DecoderPolicy)",
-                           }));
+    // Both names are still computed; there is no factory to give back.
+    EXPECT_THAT(journal(), ElementsAreArray(calls::concat({
+                               calls::fetchFactory(),
+                               {calls::nameOf(kMfx), calls::nameOf(kMfx)},
+                               {"release(EncoderPolicy)", "release(DecoderPolicy)"},
+                           })));
 }
 
 TEST_F(PolicyQuery, ExceptionStopsTheQuestionsAndReleasesEverything) {
@@ -178,8 +164,7 @@ TEST_F(PolicyQuery, ExceptionStopsTheQuestionsAndReleasesEverything) {
     EXPECT_EQ(host.count(Op::IsImplDisabled), 1u);
     const Lines calls = journal();
     const Lines tail(calls.end() - 3, calls.end());
-    EXPECT_THAT(tail, ElementsAreArray(Lines{"release(Factory)", "release(EncoderPolicy)",
-                                             "release(DecoderPolicy)"}));
+    EXPECT_THAT(tail, ElementsAreArray(calls::queryReleases()));
 }
 
 TEST_F(PolicyQuery, ExceptionAtAnyHostCallGivesBackEveryReference) {

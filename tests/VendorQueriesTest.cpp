@@ -1,3 +1,4 @@
+// Tests of the vendor queries answered by the NVIDIA and AMF support singletons.
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -41,6 +42,11 @@ LogRecord error(int line, const char* text) {
     return {google::GLOG_ERROR, "AccelerationHelper", "AccelerationHelper", line, text};
 }
 
+// The singleton states a row is checked with.
+const std::vector<bool> kDown = {false};
+const std::vector<bool> kUp = {true};
+const std::vector<bool> kEither = {false, true};
+
 const Lines kNvidiaUninitialised = {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()"};
 
 // Each row holds for every listed type; rows that do not depend on a
@@ -50,7 +56,7 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
         const char* query;
         std::function<bool(Type)> run;
         std::vector<Type> types;
-        std::vector<bool> nvidiaInitialized, amfInitialized;
+        std::vector<bool> nvidiaInitialized, amfInitialized; // kDown, kUp or kEither
         bool answer;
         std::vector<LogRecord> records;
         Lines calls;
@@ -58,16 +64,16 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
         {"DisabledByDriver",
          IsAcceleratorDisabledByDriver,
          {Type::NvEnc, Type::IntelMedia, Type::Amf, Type::NvDec},
-         {false},
-         {false, true},
+         kDown,
+         kEither,
          false,
          {error(121, "NvidiaManager is not initialized.")},
          kNvidiaUninitialised},
         {"DisabledByDriver",
          IsAcceleratorDisabledByDriver,
          {Type::NvEnc},
-         {true},
-         {false, true},
+         kUp,
+         kEither,
          true,
          {},
          {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()",
@@ -76,24 +82,24 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
         {"DisabledByDriver",
          IsAcceleratorDisabledByDriver,
          {Type::IntelMedia, Type::Amf, Type::NvDec},
-         {true},
-         {false, true},
+         kUp,
+         kEither,
          false,
          {},
          kNvidiaUninitialised},
         {"SupportImprovable",
          IsAcceleratorSupportImprovable,
          {Type::NvEnc, Type::IntelMedia, Type::Amf, Type::NvDec},
-         {false},
-         {false, true},
+         kDown,
+         kEither,
          false,
          {error(77, "NvidiaManager is not initialized.")},
          kNvidiaUninitialised},
         {"SupportImprovable",
          IsAcceleratorSupportImprovable,
          {Type::NvEnc},
-         {true},
-         {false, true},
+         kUp,
+         kEither,
          true,
          {},
          {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()",
@@ -101,24 +107,24 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
         {"SupportImprovable",
          IsAcceleratorSupportImprovable,
          {Type::IntelMedia, Type::Amf, Type::NvDec},
-         {true},
-         {false, true},
+         kUp,
+         kEither,
          false,
          {},
          kNvidiaUninitialised},
         {"UpdateNeeded",
          IsAcceleratorUpdateNeeded,
          {Type::NvEnc},
-         {false},
-         {false, true},
+         kDown,
+         kEither,
          false,
          {error(106, "NvidiaManager not initialized.")},
          kNvidiaUninitialised},
         {"UpdateNeeded",
          IsAcceleratorUpdateNeeded,
          {Type::NvEnc},
-         {true},
-         {false, true},
+         kUp,
+         kEither,
          true,
          {},
          {"NvidiaManager::Instance()", "NvidiaManager::isInitialized()",
@@ -126,16 +132,16 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
         {"UpdateNeeded",
          IsAcceleratorUpdateNeeded,
          {Type::Amf},
-         {false, true},
-         {false},
+         kEither,
+         kDown,
          false,
          {error(95, "AMFManager not initialized.")},
          {"AMFManager::Instance()", "AMFManager::Initialized()"}},
         {"UpdateNeeded",
          IsAcceleratorUpdateNeeded,
          {Type::Amf},
-         {false, true},
-         {true},
+         kEither,
+         kUp,
          true,
          {},
          {"AMFManager::Instance()", "AMFManager::Initialized()", "AMFManager::Instance()",
@@ -143,8 +149,8 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
         {"UpdateNeeded",
          IsAcceleratorUpdateNeeded,
          {Type::IntelMedia, Type::NvDec},
-         {false, true},
-         {false, true},
+         kEither,
+         kEither,
          false,
          {},
          {}},
@@ -166,28 +172,71 @@ TEST_F(VendorQueries, AnswersRecordsAndSingletonCalls) {
     }
 }
 
-TEST_F(VendorQueries, SecondQuestionIsAskedOnlyWhenItCanMatter) {
-    const struct {
-        bool accelerationAvailable, encoderAvailable, supportCanBeImproved;
-        bool disabledByDriver, supportImprovable;
-        std::size_t driverAsked, improvableAsked;
-    } cases[] = {
-        {false, true, true, false, false, 0, 0},
-        {true, false, false, true, false, 1, 1},
-        {true, false, true, true, true, 1, 1},
-    };
-    for (const auto& c : cases) {
-        simhost::Nvidia nvidia;
-        nvidia.accelerationAvailable = c.accelerationAvailable;
+// The NVIDIA singleton's answers in a case (accelerationDisabledByDriver is
+// always true), what the two queries answer, and whether each asked its
+// second question; a row reads as the singleton's answers, then the
+// expectations.
+struct NvidiaCase {
+    const char* what;
+    simhost::Nvidia nvidia;
+    bool disabledByDriver = false;
+    bool supportImprovable = false;
+    std::size_t secondQuestions = 0;
+
+    explicit NvidiaCase(const char* description) : what(description) {
         nvidia.accelerationDisabledByDriver = true;
-        nvidia.encoderAvailable = c.encoderAvailable;
-        nvidia.supportCanBeImproved = c.supportCanBeImproved;
-        host.setNvidia(nvidia);
+    }
+    NvidiaCase accelerationAvailable() const {
+        return with(&simhost::Nvidia::accelerationAvailable);
+    }
+    NvidiaCase encoderAvailable() const { return with(&simhost::Nvidia::encoderAvailable); }
+    NvidiaCase supportCanBeImproved() const { return with(&simhost::Nvidia::supportCanBeImproved); }
+    NvidiaCase answersDisabledByDriver() const {
+        NvidiaCase c = *this;
+        c.disabledByDriver = true;
+        return c;
+    }
+    NvidiaCase answersSupportImprovable() const {
+        NvidiaCase c = *this;
+        c.supportImprovable = true;
+        return c;
+    }
+    NvidiaCase asksSecondQuestions() const {
+        NvidiaCase c = *this;
+        c.secondQuestions = 1;
+        return c;
+    }
+
+private:
+    NvidiaCase with(bool simhost::Nvidia::*answer) const {
+        NvidiaCase c = *this;
+        c.nvidia.*answer = true;
+        return c;
+    }
+};
+
+TEST_F(VendorQueries, SecondQuestionIsAskedOnlyWhenItCanMatter) {
+    const NvidiaCase cases[] = {
+        NvidiaCase("no acceleration").encoderAvailable().supportCanBeImproved(),
+        NvidiaCase("acceleration, no encoder, not improvable")
+            .accelerationAvailable()
+            .answersDisabledByDriver()
+            .asksSecondQuestions(),
+        NvidiaCase("acceleration, no encoder, improvable")
+            .accelerationAvailable()
+            .supportCanBeImproved()
+            .answersDisabledByDriver()
+            .answersSupportImprovable()
+            .asksSecondQuestions(),
+    };
+    for (const NvidiaCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.setNvidia(c.nvidia);
         host.resetCounts();
         EXPECT_EQ(IsAcceleratorDisabledByDriver(Type::NvEnc), c.disabledByDriver);
         EXPECT_EQ(IsAcceleratorSupportImprovable(Type::NvEnc), c.supportImprovable);
-        EXPECT_EQ(host.count(Op::NvidiaAccelerationDisabledByDriver), c.driverAsked);
-        EXPECT_EQ(host.count(Op::NvidiaSupportCanBeImproved), c.improvableAsked);
+        EXPECT_EQ(host.count(Op::NvidiaAccelerationDisabledByDriver), c.secondQuestions);
+        EXPECT_EQ(host.count(Op::NvidiaSupportCanBeImproved), c.secondQuestions);
     }
     EXPECT_TRUE(log.take().empty());
 }

@@ -1,3 +1,4 @@
+// The queries of the codec factory's decoder and encoder lists per accelerator.
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 
 #include <cstddef>

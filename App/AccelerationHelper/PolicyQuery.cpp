@@ -1,3 +1,4 @@
+// Whether the encoder and decoder policies permit an accelerator's listed entries.
 #include "App/AccelerationHelper/PolicyQuery.h"
 
 #include <cstddef>

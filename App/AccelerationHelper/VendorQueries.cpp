@@ -1,3 +1,4 @@
+// The queries answered by the vendors' support singletons.
 #include "App/AccelerationHelper/VendorQueries.h"
 
 #include <glog/logging.h>

@@ -1,3 +1,4 @@
+// The filler's appendParams: the property table from the helper's queries.
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 
 #include <array>
@@ -41,26 +42,25 @@ void writeProperty(std::map<std::string, std::string>& params, std::string_view 
 
 } // namespace
 
-AcceleratorsPropertiesFiller::AcceleratorsPropertiesFiller() : IDataFiller() {}
+AcceleratorsPropertiesFiller::AcceleratorsPropertiesFiller() = default;
 
 AcceleratorsPropertiesFiller::AcceleratorsPropertiesFiller(
-    const AcceleratorsPropertiesFiller& other)
-    : IDataFiller(other) {}
+    const AcceleratorsPropertiesFiller& other) = default;
 
+// The moves copy the IDataFiller part, a host call that may throw: not noexcept.
+// NOLINTBEGIN(performance-noexcept-move-constructor)
 AcceleratorsPropertiesFiller::AcceleratorsPropertiesFiller(AcceleratorsPropertiesFiller&& other)
     : IDataFiller(other) {}
 
 AcceleratorsPropertiesFiller&
-AcceleratorsPropertiesFiller::operator=(const AcceleratorsPropertiesFiller& other) {
-    IDataFiller::operator=(other);
-    return *this;
-}
+AcceleratorsPropertiesFiller::operator=(const AcceleratorsPropertiesFiller& other) = default;
 
 AcceleratorsPropertiesFiller&
 AcceleratorsPropertiesFiller::operator=(AcceleratorsPropertiesFiller&& other) {
     IDataFiller::operator=(other);
     return *this;
 }
+// NOLINTEND(performance-noexcept-move-constructor)
 
 AcceleratorsPropertiesFiller::~AcceleratorsPropertiesFiller() = default;
 

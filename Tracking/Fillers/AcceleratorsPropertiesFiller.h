@@ -14,11 +14,14 @@ namespace Zorvel::Tracking::Fillers {
 class ZORVEL_FILLERS_API AcceleratorsPropertiesFiller : public IDataFiller {
 public:
     AcceleratorsPropertiesFiller();
-    // The filler holds no data: moving is copying the IDataFiller part.
+    // The filler holds no data: moving is copying the IDataFiller part, a
+    // host call that may throw, hence not noexcept.
     AcceleratorsPropertiesFiller(const AcceleratorsPropertiesFiller& other);
+    // NOLINTBEGIN(performance-noexcept-move-constructor)
     AcceleratorsPropertiesFiller(AcceleratorsPropertiesFiller&& other);
     AcceleratorsPropertiesFiller& operator=(const AcceleratorsPropertiesFiller& other);
     AcceleratorsPropertiesFiller& operator=(AcceleratorsPropertiesFiller&& other);
+    // NOLINTEND(performance-noexcept-move-constructor)
     ~AcceleratorsPropertiesFiller() override;
 
     // Writes IM_HW, NVENC, NVDEC and AMF _AVAILABLE then _ENABLED into

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: where the tree is, and installing the
 # Debian packages that the build needs when (and only when) they are missing.
 
@@ -5,6 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export ROOT
 
 # Packages of the Linux build and its tests.
+# shellcheck disable=SC2034 # used by the scripts that source this file
 BASE_PACKAGES=(
     cmake ninja-build g++ binutils
     libboost-dev libgoogle-glog-dev

@@ -1,7 +1,11 @@
+// The simulated host's state and its control interface: journal, counters,
+// faults, objects and the answers set by code.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "simhost/SimHost.h"
 #include "simhost/src/Recorder.h"
@@ -32,8 +36,14 @@ struct World {
 };
 
 World& world() {
-    static World* instance = new World(); // outlives every static destructor
+    static auto* instance = new World(); // outlives every static destructor
     return *instance;
+}
+
+void refuseFaultWhenQuiet(const World& w) {
+    if (w.quiet) {
+        throw std::logic_error("simhost: a quiet host checks no faults");
+    }
 }
 
 } // namespace
@@ -105,8 +115,6 @@ Host& Host::instance() {
 
 Host::Host() { reset(); }
 
-Host::~Host() = default;
-
 void Host::reset() {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
@@ -134,13 +142,18 @@ void Host::reset() {
 }
 
 void Host::setMediaCore(MediaCore state) { world().mediaCore = std::move(state); }
-const MediaCore& Host::mediaCore() const { return world().mediaCore; }
 void Host::setNvidia(const Nvidia& state) { world().nvidia = state; }
-const Nvidia& Host::nvidia() const { return world().nvidia; }
 void Host::setAmf(const Amf& state) { world().amf = state; }
-const Amf& Host::amf() const { return world().amf; }
 
-void Host::setQuiet(bool quiet) { world().quiet = quiet; }
+void Host::setQuiet(bool quiet) {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (quiet && std::any_of(w.faults.begin(), w.faults.end(),
+                             [](const detail::Fault& fault) { return fault.armed; })) {
+        throw std::logic_error("simhost: a quiet host checks no faults; clear them first");
+    }
+    w.quiet = quiet;
+}
 
 std::vector<Call> Host::journal() const {
     auto& w = world();
@@ -177,6 +190,7 @@ long Host::refCount(Object object) const {
 void Host::failAt(std::size_t n, std::exception_ptr error) {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
+    detail::refuseFaultWhenQuiet(w);
     detail::Fault fault;
     fault.armed = n > 0;
     fault.byPosition = true;
@@ -189,6 +203,7 @@ void Host::failAt(std::size_t n, std::exception_ptr error) {
 void Host::failOn(Op op, std::exception_ptr error) {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
+    detail::refuseFaultWhenQuiet(w);
     detail::Fault fault;
     fault.armed = !isNoThrow(op);
     fault.op = op;

@@ -1,6 +1,6 @@
+// The journal's call records: operation names and the text of each call.
 #include "simhost/Journal.h"
 
-#include <array>
 #include <cstdio>
 
 namespace simhost {
@@ -11,34 +11,77 @@ struct OpInfo {
     const char* member; // name shown after "Target." in text(), or null
 };
 
-constexpr std::array<OpInfo, kOpCount> kOps{{
-    {"CoreManager::Instance", nullptr},
-    {"CoreManager::GetCodecFactory", nullptr},
-    {"CoreManager::GetEncoderPolicy", nullptr},
-    {"CoreManager::GetDecoderPolicy", nullptr},
-    {"AcceleratorTypeToImplName", nullptr},
-    {"ICodecFactory::GetDecoderImplNames", "GetDecoderImplNames"},
-    {"ICodecFactory::GetEncoderImplNames", "GetEncoderImplNames"},
-    {"ICodecFactory::GetDecodersForImpl", "GetDecodersForImpl"},
-    {"ICodecFactory::GetEncodersForImpl", "GetEncodersForImpl"},
-    {"IPolicyEx::IsImplDisabled", "IsImplDisabled"},
-    {"intrusive_ptr_add_ref", nullptr},
-    {"intrusive_ptr_release", nullptr},
-    {"IDataFiller::IDataFiller", nullptr},
-    {"IDataFiller::IDataFiller(const IDataFiller&)", nullptr},
-    {"IDataFiller::operator=", nullptr},
-    {"IDataFiller::~IDataFiller", nullptr},
-    {"NvidiaManager::Instance", nullptr},
-    {"NvidiaManager::isInitialized", nullptr},
-    {"NvidiaManager::AccelerationAvailable", nullptr},
-    {"NvidiaManager::AccelerationDisabledByDriver", nullptr},
-    {"NvidiaManager::EncoderAvailable", nullptr},
-    {"NvidiaManager::SupportCanBeImproved", nullptr},
-    {"NvidiaManager::NeedToUpdate", nullptr},
-    {"AMFManager::Instance", nullptr},
-    {"AMFManager::Initialized", nullptr},
-    {"AMFManager::NeedsToUpdate", nullptr},
-}};
+// A switch without default: a new Op without a name here fails the build
+// (-Wswitch as an error); a value past kOpCount has no name.
+constexpr OpInfo info(Op op) {
+    switch (op) {
+    case Op::CoreManagerInstance:
+        return {"CoreManager::Instance", nullptr};
+    case Op::GetCodecFactory:
+        return {"CoreManager::GetCodecFactory", nullptr};
+    case Op::GetEncoderPolicy:
+        return {"CoreManager::GetEncoderPolicy", nullptr};
+    case Op::GetDecoderPolicy:
+        return {"CoreManager::GetDecoderPolicy", nullptr};
+    case Op::AcceleratorTypeToImplName:
+        return {"AcceleratorTypeToImplName", nullptr};
+    case Op::GetDecoderImplNames:
+        return {"ICodecFactory::GetDecoderImplNames", "GetDecoderImplNames"};
+    case Op::GetEncoderImplNames:
+        return {"ICodecFactory::GetEncoderImplNames", "GetEncoderImplNames"};
+    case Op::GetDecodersForImpl:
+        return {"ICodecFactory::GetDecodersForImpl", "GetDecodersForImpl"};
+    case Op::GetEncodersForImpl:
+        return {"ICodecFactory::GetEncodersForImpl", "GetEncodersForImpl"};
+    case Op::IsImplDisabled:
+        return {"IPolicyEx::IsImplDisabled", "IsImplDisabled"};
+    case Op::AddRef:
+        return {"intrusive_ptr_add_ref", nullptr};
+    case Op::Release:
+        return {"intrusive_ptr_release", nullptr};
+    case Op::DataFillerConstruct:
+        return {"IDataFiller::IDataFiller", nullptr};
+    case Op::DataFillerCopy:
+        return {"IDataFiller::IDataFiller(const IDataFiller&)", nullptr};
+    case Op::DataFillerAssign:
+        return {"IDataFiller::operator=", nullptr};
+    case Op::DataFillerDestroy:
+        return {"IDataFiller::~IDataFiller", nullptr};
+    case Op::NvidiaInstance:
+        return {"NvidiaManager::Instance", nullptr};
+    case Op::NvidiaIsInitialized:
+        return {"NvidiaManager::isInitialized", nullptr};
+    case Op::NvidiaAccelerationAvailable:
+        return {"NvidiaManager::AccelerationAvailable", nullptr};
+    case Op::NvidiaAccelerationDisabledByDriver:
+        return {"NvidiaManager::AccelerationDisabledByDriver", nullptr};
+    case Op::NvidiaEncoderAvailable:
+        return {"NvidiaManager::EncoderAvailable", nullptr};
+    case Op::NvidiaSupportCanBeImproved:
+        return {"NvidiaManager::SupportCanBeImproved", nullptr};
+    case Op::NvidiaNeedToUpdate:
+        return {"NvidiaManager::NeedToUpdate", nullptr};
+    case Op::AmfInstance:
+        return {"AMFManager::Instance", nullptr};
+    case Op::AmfInitialized:
+        return {"AMFManager::Initialized", nullptr};
+    case Op::AmfNeedsToUpdate:
+        return {"AMFManager::NeedsToUpdate", nullptr};
+    }
+    return {nullptr, nullptr};
+}
+
+// kOpCount counts exactly the named operations: every value below it has a
+// name, the first value past the last Op has none.
+constexpr bool everyOpNamed() {
+    for (std::size_t i = 0; i < kOpCount; ++i) {
+        if (info(static_cast<Op>(i)).qualified == nullptr) {
+            return false;
+        }
+    }
+    return info(static_cast<Op>(kOpCount)).qualified == nullptr;
+}
+static_assert(everyOpNamed(), "kOpCount and the Op names disagree");
 
 std::string_view shortName(std::string_view qualified) {
     const auto paren = qualified.find('(');
@@ -49,11 +92,11 @@ std::string_view shortName(std::string_view qualified) {
 
 } // namespace
 
-const char* opName(Op op) { return kOps[static_cast<std::size_t>(op)].qualified; }
+const char* opName(Op op) { return info(op).qualified; }
 
 std::optional<Op> opFromName(std::string_view name) {
     for (std::size_t i = 0; i < kOpCount; ++i) {
-        const std::string_view qualified = kOps[i].qualified;
+        const std::string_view qualified = info(static_cast<Op>(i)).qualified;
         if (name == qualified) {
             return static_cast<Op>(i);
         }
@@ -61,7 +104,7 @@ std::optional<Op> opFromName(std::string_view name) {
     // Unqualified names only where they are unambiguous.
     std::optional<Op> found;
     for (std::size_t i = 0; i < kOpCount; ++i) {
-        if (shortName(kOps[i].qualified) == name) {
+        if (shortName(info(static_cast<Op>(i)).qualified) == name) {
             if (found) {
                 return std::nullopt;
             }
@@ -91,7 +134,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string Call::text() const {
-    const OpInfo& info = kOps[static_cast<std::size_t>(op)];
+    const OpInfo opInfo = info(op);
     std::string out;
     if (op == Op::AddRef || op == Op::Release) {
         out = op == Op::AddRef ? "add_ref(" : "release(";
@@ -99,12 +142,12 @@ std::string Call::text() const {
         out += ')';
         return out;
     }
-    if (info.member != nullptr) {
+    if (opInfo.member != nullptr) {
         out = target;
         out += '.';
-        out += info.member;
+        out += opInfo.member;
     } else {
-        out = info.qualified;
+        out = opInfo.qualified;
     }
     const bool hasSignature = out.find('(') != std::string::npos;
     if (!hasSignature) {

@@ -176,7 +176,8 @@ TEST_F(AllocationSweep, HelperQueriesAtEveryAllocation) {
                 sweep([] {}, [&] { q.query(a.type); }, noLeak);
             }
             SCOPED_TRACE("IsAcceleratorEnabled");
-            PolicyPtr encoder, decoder;
+            PolicyPtr encoder;
+            PolicyPtr decoder;
             sweep(
                 [&] {
                     encoder = Zorvel::Core::CoreManager::Instance().GetEncoderPolicy();

@@ -59,7 +59,7 @@ TEST_F(Concurrency, SixteenThreadsShareOneFiller) {
                 for (std::size_t i = 0; i < kCallsPerThread; ++i) {
                     params = before;
                     filler.appendParams(params);
-                    mismatches[t] += params == single ? 0 : 1;
+                    mismatches[t] += params == single ? 0U : 1U;
                 }
             });
         }

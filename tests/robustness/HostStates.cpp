@@ -1,3 +1,4 @@
+// The host states that the robustness sweeps run on, each with the map it must give.
 #include "HostStates.h"
 
 #include <algorithm>
@@ -76,7 +77,15 @@ Params properties(const std::vector<std::string>& availableYes,
     return p;
 }
 
-const std::vector<std::string> kAll = {"IM_HW", "NVENC", "NVDEC", "AMF"};
+// Every accelerator's prefix.
+std::vector<std::string> allPrefixes() {
+    std::vector<std::string> prefixes;
+    prefixes.reserve(kAccelerators.size());
+    for (const Accelerator& a : kAccelerators) {
+        prefixes.emplace_back(a.prefix);
+    }
+    return prefixes;
+}
 
 } // namespace
 
@@ -91,7 +100,8 @@ std::vector<HostState> hostStates() {
             equip(core, a, entries(a.implName, "_d", 1), entries(a.implName, "_e", 1),
                   Listed::DecoderSide);
         }
-        states.push_back({"one entry per side, listed", core, properties(kAll, kAll)});
+        states.push_back(
+            {"one entry per side, listed", core, properties(allPrefixes(), allPrefixes())});
     }
 
     {
@@ -111,7 +121,7 @@ std::vector<HostState> hostStates() {
             equip(core, a, d, e, Listed::EncoderSide, refused);
         }
         states.push_back({"three entries per side, some refused", core,
-                          properties(kAll, {"NVENC", "NVDEC", "AMF"})});
+                          properties(allPrefixes(), {"NVENC", "NVDEC", "AMF"})});
     }
 
     {
@@ -122,7 +132,7 @@ std::vector<HostState> hostStates() {
         }
         core.decoderImplNames = {"MFX", "nvenc2", "nvde", " amf"};
         core.encoderImplNames = {"Mfx", "xnvenc", "NVDEC", "amf\n"};
-        states.push_back({"names only in other spellings", core, properties(kAll, {})});
+        states.push_back({"names only in other spellings", core, properties(allPrefixes(), {})});
     }
 
     {
@@ -135,7 +145,7 @@ std::vector<HostState> hostStates() {
         }
         core.nullEncoderPolicy = true;
         core.nullDecoderPolicy = true;
-        states.push_back({"null policies", core, properties(kAll, kAll)});
+        states.push_back({"null policies", core, properties(allPrefixes(), allPrefixes())});
     }
 
     {
@@ -148,7 +158,7 @@ std::vector<HostState> hostStates() {
             equip(core, a, d, e, Listed::DecoderSide, both(d, e));
         }
         core.nullDecoderPolicy = true;
-        states.push_back({"null decoder policy", core, properties(kAll, kAll)});
+        states.push_back({"null decoder policy", core, properties(allPrefixes(), allPrefixes())});
     }
 
     {
@@ -185,6 +195,7 @@ Params mapBeforeTheCall() {
 const std::vector<std::string>& propertyKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
+        k.reserve(2 * kAccelerators.size());
         for (const Accelerator& a : kAccelerators) {
             k.push_back(key(a, "_AVAILABLE"));
         }

@@ -1,3 +1,4 @@
+// The sweep that makes each fault position of an operation throw in turn.
 #include "ThrowSweep.h"
 
 #include <exception>
@@ -97,7 +98,7 @@ ThrowSweep::ThrowSweep(simhost::Host& host, std::function<void()> prepare,
     operation_();
     learned_ = host_.journal();
     for (const simhost::Call& call : learned_) {
-        positions_ += simhost::isNoThrow(call.op) ? 0 : 1;
+        positions_ += simhost::isNoThrow(call.op) ? 0U : 1U;
     }
     expectBaselineRefs(host_);
 }

@@ -32,7 +32,7 @@ protected:
         ++states;
     }
 
-    void report(const char* what) {
+    void report(const char* what) const {
         std::printf("%s: %zu host states, %zu sweeps, %zu fault positions, %zu runs\n", what,
                     states, sweeps, runs - sweeps, runs);
     }
@@ -78,6 +78,7 @@ TEST_F(ThrowSweepTest, FillerAtEveryHostCall) {
 // reported accelerator and one the host gives no name for.
 TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
     std::vector<Type> types;
+    types.reserve(kAccelerators.size() + 1);
     for (const Accelerator& a : kAccelerators) {
         types.push_back(a.type);
     }
@@ -102,7 +103,8 @@ TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
             }
 
             SCOPED_TRACE("IsAcceleratorEnabled");
-            PolicyPtr encoder, decoder;
+            PolicyPtr encoder;
+            PolicyPtr decoder;
             AcceleratorEnableState answer{};
             // The caller's references are taken before the fault is armed;
             // the query owns them from the call on.
@@ -139,17 +141,38 @@ TEST_F(ThrowSweepTest, VendorQueriesAtEveryHostCall) {
         {"IsAcceleratorUpdateNeeded", IsAcceleratorUpdateNeeded},
         {"IsAcceleratorSupportImprovable", IsAcceleratorSupportImprovable},
     };
-    simhost::Nvidia allTrue{true, true, true, true, true, true};
-    simhost::Nvidia encoderMissing{true, true, false, false, true, false};
-    simhost::Nvidia uninitialised{false, true, true, true, true, true};
+    // Each state starts from every answer true and names the false ones.
+    simhost::Nvidia nvidiaAllTrue;
+    nvidiaAllTrue.initialized = true;
+    nvidiaAllTrue.accelerationAvailable = true;
+    nvidiaAllTrue.accelerationDisabledByDriver = true;
+    nvidiaAllTrue.encoderAvailable = true;
+    nvidiaAllTrue.supportCanBeImproved = true;
+    nvidiaAllTrue.needToUpdate = true;
+    simhost::Amf amfAllTrue;
+    amfAllTrue.initialized = true;
+    amfAllTrue.needsToUpdate = true;
+
+    simhost::Nvidia nvidiaEncoderMissing = nvidiaAllTrue;
+    nvidiaEncoderMissing.accelerationDisabledByDriver = false;
+    nvidiaEncoderMissing.encoderAvailable = false;
+    nvidiaEncoderMissing.needToUpdate = false;
+    simhost::Amf amfUpToDate = amfAllTrue;
+    amfUpToDate.needsToUpdate = false;
+
+    simhost::Nvidia nvidiaDown = nvidiaAllTrue;
+    nvidiaDown.initialized = false;
+    simhost::Amf amfDown = amfAllTrue;
+    amfDown.initialized = false;
+
     const struct {
         const char* name;
         simhost::Nvidia nvidia;
         simhost::Amf amf;
     } singletons[] = {
-        {"every answer true", allTrue, {true, true}},
-        {"acceleration disabled, encoder missing", encoderMissing, {true, false}},
-        {"not initialised", uninitialised, {false, true}},
+        {"every answer true", nvidiaAllTrue, amfAllTrue},
+        {"encoder missing, nothing to update", nvidiaEncoderMissing, amfUpToDate},
+        {"not initialised", nvidiaDown, amfDown},
     };
     for (const auto& s : singletons) {
         SCOPED_TRACE(s.name);

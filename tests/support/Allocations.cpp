@@ -1,3 +1,4 @@
+// Replacements of the global allocation functions that count allocations and fail one on request.
 #include "support/Allocations.h"
 
 #include <cstdlib>

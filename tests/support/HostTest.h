@@ -39,15 +39,6 @@ inline const std::vector<Accelerator> kAccelerators = {
     {Type::Amf, "amf", "AMF"},
 };
 
-inline std::string implNameOf(Type type) {
-    for (const Accelerator& a : kAccelerators) {
-        if (a.type == type) {
-            return a.implName;
-        }
-    }
-    return {};
-}
-
 // Every reference-counted host object holds only the host's own reference.
 inline void expectBaselineRefs(const simhost::Host& host) {
     for (simhost::Object object : simhost::kObjects) {
@@ -63,11 +54,10 @@ protected:
     simhost::MediaCore core;
 
     void SetUp() override {
-        host.reset();
         for (const Accelerator& a : kAccelerators) {
             core.implNames[static_cast<std::int32_t>(a.type)] = a.implName;
         }
-        apply();
+        simhost::freshHost(core);
     }
 
     void TearDown() override {
@@ -75,9 +65,15 @@ protected:
         expectBaselineRefs(host);
     }
 
-    // Hands `core` to the host and starts a new journal.
+    // Hands a changed `core` to the host and starts a new journal.
     void apply() {
         host.setMediaCore(core);
+        newJournal();
+    }
+
+    // Empties the journal and the call counts, so that they show only what
+    // follows.
+    void newJournal() {
         host.clearJournal();
         host.resetCounts();
     }

@@ -5,17 +5,7 @@
 
 #include <string>
 
-#if defined(_WIN32) || defined(__CYGWIN__)
-# if defined(ZORVEL_HOST_BUILDING)
-#  define CONSUMER_HOST_API __declspec(dllexport)
-# else
-#  define CONSUMER_HOST_API __declspec(dllimport)
-# endif
-#elif defined(__GNUC__)
-# define CONSUMER_HOST_API __attribute__((visibility("default")))
-#else
-# define CONSUMER_HOST_API
-#endif
+#include "ConsumerHostExport.h"
 
 namespace consumerhost {
 

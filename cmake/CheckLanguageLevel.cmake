@@ -1,0 +1,34 @@
+# Checks that every compile line of a build tree asks for ISO C++17 without
+# GNU extensions: each command in its compile_commands.json carries
+# -std=c++17 and no -std=gnu++*.
+#
+#   cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -P CheckLanguageLevel.cmake
+
+if(NOT EXISTS "${COMPILE_COMMANDS}")
+    message(FATAL_ERROR "no compile commands at '${COMPILE_COMMANDS}'")
+endif()
+file(READ "${COMPILE_COMMANDS}" json)
+string(JSON count LENGTH "${json}")
+if(count EQUAL 0)
+    message(FATAL_ERROR "${COMPILE_COMMANDS} lists no compile lines")
+endif()
+
+set(wrong "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    string(JSON file GET "${json}" ${i} file)
+    string(JSON command ERROR_VARIABLE no_command GET "${json}" ${i} command)
+    if(no_command)
+        # The "arguments" form: one array element per argument.
+        string(JSON command GET "${json}" ${i} arguments)
+    endif()
+    if(NOT command MATCHES "(^|[ \"])-std=c\\+\\+17([ \"]|$)" OR command MATCHES "-std=gnu\\+\\+")
+        list(APPEND wrong "${file}")
+    endif()
+endforeach()
+
+if(wrong)
+    list(JOIN wrong "\n  " listed)
+    message(FATAL_ERROR "compiled without -std=c++17, or with GNU extensions:\n  ${listed}")
+endif()
+message(STATUS "${count} compile lines with -std=c++17")
