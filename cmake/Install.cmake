@@ -8,8 +8,17 @@
 # so that a host project writes find_package(ZorvelAcceleratorsFiller) and
 # links Zorvel::AcceleratorsFiller. The simulated host is a test tool and is
 # not installed: the host application provides the library it stands in for.
+#
+# Two components: "library", everything above with the plug-in stripped, and
+# "debug", the plug-in's debug information (<file>.debug beside it, found
+# through its GNU debug link; the PDB for MSVC):
+#   cmake --install build/release --prefix <dir>                      # all
+#   cmake --install build/release --prefix <dir> --component debug    # debug only
 
 include(CMakePackageConfigHelpers)
+include(SplitDebugInfo)
+
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME library)
 
 set(ZORVEL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZorvelAcceleratorsFiller"
     CACHE STRING "Where the CMake package files go, relative to the install prefix")
@@ -22,9 +31,16 @@ install(TARGETS zorvel_accelerators_filler zorvel_host_interface
     RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+if(WIN32)
+    set(_plugin_dir "${CMAKE_INSTALL_BINDIR}")
+else()
+    set(_plugin_dir "${CMAKE_INSTALL_LIBDIR}")
+endif()
+zorvel_install_stripped(zorvel_accelerators_filler
+    DESTINATION "${_plugin_dir}" DEBUG_COMPONENT debug)
 if(MSVC)
     install(FILES "$<TARGET_PDB_FILE:zorvel_accelerators_filler>"
-        DESTINATION "${CMAKE_INSTALL_BINDIR}" OPTIONAL)
+        DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT debug OPTIONAL)
 endif()
 
 install(FILES
@@ -52,3 +68,5 @@ install(FILES
         "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfig.cmake"
         "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfigVersion.cmake"
     DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
+
+include(Packaging)
