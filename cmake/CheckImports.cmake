@@ -1,6 +1,6 @@
 # Compares the DLLs that a PE file imports from (objdump -p, "DLL Name:")
-# with an expected list, one name a line. Fails listing every DLL that is
-# extra or missing.
+# with an expected list, one name a line, "?name" for one that may be absent.
+# Fails listing every DLL that is extra or missing.
 #
 #   cmake -DLIBRARY=<file.dll> -DEXPECTED=<file> -DOBJDUMP=<objdump>
 #         -P CheckImports.cmake
@@ -20,10 +20,13 @@ list(REMOVE_DUPLICATES actual)
 
 file(STRINGS "${EXPECTED}" expected)
 list(FILTER expected EXCLUDE REGEX "^(#.*)?$")
+set(required "${expected}")
+list(FILTER required EXCLUDE REGEX "^\\?")
+list(TRANSFORM expected REPLACE "^\\?" "")
 
 set(extra "${actual}")
 list(REMOVE_ITEM extra ${expected})
-set(missing "${expected}")
+set(missing "${required}")
 list(REMOVE_ITEM missing ${actual})
 if(extra OR missing)
     set(report "Imports of ${LIBRARY} differ from ${EXPECTED}")
