@@ -18,7 +18,7 @@
 
 function(zorvel_reproducible)
     foreach(target IN LISTS ARGN)
-        if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        if(MSVC OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
             continue()
         endif()
         # The build tree last: GCC tries the last given map first, Clang the
