@@ -69,4 +69,30 @@ install(FILES
         "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfigVersion.cmake"
     DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
 
+# SHA256SUMS of component "library", written last, over what it installed:
+# from the prefix, `sha256sum -c share/ZorvelAcceleratorsFiller/SHA256SUMS`.
+set(_summed "${_plugin_dir}/$<TARGET_FILE_NAME:zorvel_accelerators_filler>")
+if(WIN32)
+    list(APPEND _summed "${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:zorvel_accelerators_filler>")
+endif()
+set(_summed_dirs
+    "${CMAKE_INSTALL_INCLUDEDIR}/Tracking/Fillers" "${CMAKE_INSTALL_INCLUDEDIR}/host"
+    "${ZORVEL_INSTALL_CMAKEDIR}")
+set(ZORVEL_INSTALL_CHECKSUMS "${CMAKE_INSTALL_DATADIR}/ZorvelAcceleratorsFiller/SHA256SUMS")
+install(CODE "
+    set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(_files \"${_summed}\")
+    foreach(_dir IN ITEMS ${_summed_dirs})
+        file(GLOB_RECURSE _found LIST_DIRECTORIES false RELATIVE \"\${_root}\" \"\${_root}/\${_dir}/*\")
+        list(APPEND _files \${_found})
+    endforeach()
+    list(SORT _files)
+    set(_sums \"\")
+    foreach(_file IN LISTS _files)
+        file(SHA256 \"\${_root}/\${_file}\" _hash)
+        string(APPEND _sums \"\${_hash}  \${_file}\\n\")
+    endforeach()
+    message(STATUS \"Writing: \${_root}/${ZORVEL_INSTALL_CHECKSUMS}\")
+    file(WRITE \"\${_root}/${ZORVEL_INSTALL_CHECKSUMS}\" \"\${_sums}\")")
+
 include(Packaging)

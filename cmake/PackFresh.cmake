@@ -1,12 +1,14 @@
 # Makes the release archives of a build tree with CPack into an emptied
-# directory, checks each against its .sha256 file, and unpacks the library's
-# archive into PREFIX, so that a test builds against what the archive holds.
+# directory, checks each against its .sha256 file, unpacks the library's
+# archive into PREFIX, so that a test builds against what the archive holds,
+# and checks the unpacked files against the SHA256SUMS file (a path in
+# PREFIX) that the archive carries.
 #
-#   cmake -DBUILD_DIR=<build tree> -DOUT=<dir> -DPREFIX=<dir> [-DCONFIG=<config>]
-#         -P PackFresh.cmake
+#   cmake -DBUILD_DIR=<build tree> -DOUT=<dir> -DPREFIX=<dir> -DSUMS=<path>
+#         [-DCONFIG=<config>] -P PackFresh.cmake
 
-if(NOT BUILD_DIR OR NOT OUT OR NOT PREFIX)
-    message(FATAL_ERROR "BUILD_DIR, OUT and PREFIX are required")
+if(NOT BUILD_DIR OR NOT OUT OR NOT PREFIX OR NOT SUMS)
+    message(FATAL_ERROR "BUILD_DIR, OUT, PREFIX and SUMS are required")
 endif()
 file(REMOVE_RECURSE "${OUT}" "${PREFIX}")
 file(MAKE_DIRECTORY "${OUT}" "${PREFIX}")
@@ -53,3 +55,27 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${library_archive}"
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "unpacking ${library_archive} failed")
 endif()
+
+if(NOT EXISTS "${PREFIX}/${SUMS}")
+    message(FATAL_ERROR "${library_archive} holds no ${SUMS}")
+endif()
+file(STRINGS "${PREFIX}/${SUMS}" entries)
+list(LENGTH entries count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "${SUMS} is empty")
+endif()
+foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^([0-9a-f]+)  (.+)$")
+        message(FATAL_ERROR "${SUMS}: not \"<sha256>  <path>\": ${entry}")
+    endif()
+    set(recorded "${CMAKE_MATCH_1}")
+    set(file "${CMAKE_MATCH_2}")
+    if(NOT EXISTS "${PREFIX}/${file}")
+        message(FATAL_ERROR "${SUMS} lists ${file}, which the archive lacks")
+    endif()
+    file(SHA256 "${PREFIX}/${file}" actual)
+    if(NOT recorded STREQUAL actual)
+        message(FATAL_ERROR "${file}: SHA-256 ${actual}, ${SUMS} says ${recorded}")
+    endif()
+endforeach()
+message(STATUS "${count} files as in ${SUMS}")
