@@ -9,8 +9,8 @@
 # links Zorvel::AcceleratorsFiller. The simulated host is a test tool and is
 # not installed: the host application provides the library it stands in for.
 #
-# Two components: "library", everything above with the plug-in stripped, and
-# "debug", the plug-in's debug information (<file>.debug beside it, found
+# Two components: "library", everything above with the plug-in stripped and
+# a SHA256SUMS file of it all, and "debug", the plug-in's debug information (<file>.debug beside it, found
 # through its GNU debug link; the PDB for MSVC):
 #   cmake --install build/release --prefix <dir>                      # all
 #   cmake --install build/release --prefix <dir> --component debug    # debug only
@@ -69,7 +69,8 @@ install(FILES
         "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfigVersion.cmake"
     DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
 
-# SHA256SUMS of component "library", written last, over what it installed:
+# SHA256SUMS of component "library", written last, over what it installed
+# (the plug-in as stripped):
 # from the prefix, `sha256sum -c share/ZorvelAcceleratorsFiller/SHA256SUMS`.
 set(_summed "${_plugin_dir}/$<TARGET_FILE_NAME:zorvel_accelerators_filler>")
 if(WIN32)
