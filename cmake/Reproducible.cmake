@@ -13,8 +13,8 @@
 #  - PE: no link time in the COFF header (--no-insert-timestamp).
 # Sources are listed in fixed order (never globbed), so objects reach the
 # archiver and the linker in the same order every time. The build embeds no
-# time of its own (no __DATE__/__TIME__); GCC takes one from SOURCE_DATE_EPOCH
-# where it would.
+# time (no __DATE__/__TIME__; SplitDebugInfo.cmake runs objcopy on PE files
+# with SOURCE_DATE_EPOCH=0, the linker's zero time stamp).
 
 function(zorvel_reproducible)
     foreach(target IN LISTS ARGN)

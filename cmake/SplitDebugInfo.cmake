@@ -23,13 +23,25 @@ function(_zorvel_split_debug_supported out)
     endif()
 endfunction()
 
+# objcopy writes the time of day into a PE file's header where the linker
+# wrote none (--no-insert-timestamp), unless SOURCE_DATE_EPOCH gives it one:
+# 0, as the linker's.
+function(_zorvel_objcopy out)
+    if(WIN32)
+        set(${out} "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0 "${CMAKE_OBJCOPY}" PARENT_SCOPE)
+    else()
+        set(${out} "${CMAKE_OBJCOPY}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 function(zorvel_split_debug_info target)
     _zorvel_split_debug_supported(supported)
     if(NOT supported)
         return()
     endif()
+    _zorvel_objcopy(objcopy)
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug
+        COMMAND ${objcopy} --only-keep-debug
             "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>.debug"
         COMMENT "Copying the debug information of ${target}"
         VERBATIM)
@@ -44,9 +56,11 @@ function(zorvel_install_stripped target)
     # Runs after the install rules of the target, in its component, on the
     # installed copy (whose run path the install has already rewritten).
     # Removing an earlier debug link first keeps a repeated install working.
+    _zorvel_objcopy(objcopy)
+    list(JOIN objcopy "\" \"" objcopy)
     install(CODE "
         set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ARG_DESTINATION}/$<TARGET_FILE_NAME:${target}>\")
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-debug --strip-unneeded
+        execute_process(COMMAND \"${objcopy}\" --strip-debug --strip-unneeded
                 --remove-section=.gnu_debuglink
                 \"--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug\" \"\${_file}\"
             RESULT_VARIABLE _rc)
