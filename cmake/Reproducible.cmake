@@ -5,7 +5,8 @@
 #
 # For each target (applied per target, nothing global):
 #  - debug information and __FILE__ name the source tree as "." and the build
-#    tree as "./build", not by their absolute paths. -fdebug-prefix-map and
+#    tree as "./build" (and the MinGW dependency prefix as /windows-deps),
+#    not by their absolute paths. -fdebug-prefix-map and
 #    -fmacro-prefix-map rather than -ffile-prefix-map, which would also remap
 #    the paths that the coverage build's gcov data must keep.
 #  - ELF: a SHA-1 build-id, computed from the contents and so as deterministic
@@ -23,11 +24,17 @@ function(zorvel_reproducible)
         endif()
         # The build tree last: GCC tries the last given map first, Clang the
         # longest prefix first; either picks the build tree inside the source.
-        target_compile_options(${target} PRIVATE
-            "-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=."
-            "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}=."
-            "-fdebug-prefix-map=${PROJECT_BINARY_DIR}=./build"
-            "-fmacro-prefix-map=${PROJECT_BINARY_DIR}=./build")
+        # The MinGW build's dependency prefix (glog's and Boost's headers),
+        # wherever scripts/windows-deps put it, becomes /windows-deps.
+        set(maps "${PROJECT_SOURCE_DIR}=.")
+        if(ZORVEL_WINDOWS_DEPS_PREFIX)
+            list(APPEND maps "${ZORVEL_WINDOWS_DEPS_PREFIX}=/windows-deps")
+        endif()
+        list(APPEND maps "${PROJECT_BINARY_DIR}=./build")
+        foreach(map IN LISTS maps)
+            target_compile_options(${target} PRIVATE
+                "-fdebug-prefix-map=${map}" "-fmacro-prefix-map=${map}")
+        endforeach()
         get_target_property(type ${target} TYPE)
         if(type MATCHES "SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE")
             if(WIN32)
