@@ -12,6 +12,7 @@ BASE_PACKAGES=(
     libboost-dev libgoogle-glog-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev libvalijson-dev
+    abigail-tools gdb git
 )
 
 log() { printf '==> %s\n' "$*" >&2; }

@@ -1,0 +1,42 @@
+# Compares the DLLs that a PE file imports from (objdump -p, "DLL Name:")
+# with an expected list, one name a line, "?name" for one that may be absent.
+# Fails listing every DLL that is extra or missing.
+#
+#   cmake -DLIBRARY=<file.dll> -DEXPECTED=<file> -DOBJDUMP=<objdump>
+#         -P CheckImports.cmake
+
+execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE raw RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${raw}")
+set(actual "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^DLL Name: *" "" name "${line}")
+    string(STRIP "${name}" name)
+    list(APPEND actual "${name}")
+endforeach()
+list(REMOVE_DUPLICATES actual)
+
+file(STRINGS "${EXPECTED}" expected)
+list(FILTER expected EXCLUDE REGEX "^(#.*)?$")
+set(required "${expected}")
+list(FILTER required EXCLUDE REGEX "^\\?")
+list(TRANSFORM expected REPLACE "^\\?" "")
+
+set(extra "${actual}")
+list(REMOVE_ITEM extra ${expected})
+set(missing "${required}")
+list(REMOVE_ITEM missing ${actual})
+if(extra OR missing)
+    set(report "Imports of ${LIBRARY} differ from ${EXPECTED}")
+    foreach(name IN LISTS extra)
+        string(APPEND report "\n  extra:   ${name}")
+    endforeach()
+    foreach(name IN LISTS missing)
+        string(APPEND report "\n  missing: ${name}")
+    endforeach()
+    message(FATAL_ERROR "${report}")
+endif()
+list(JOIN actual ", " names)
+message(STATUS "imports as expected: ${names}")

@@ -1,0 +1,34 @@
+# Release archives with CPack, from the install rules of Install.cmake:
+#   <name>-<version>-<system>.tar.gz|.zip        component "library": the
+#       stripped plug-in (and import library), headers, the CMake package
+#   <name>-<version>-<system>-debug.tar.gz|.zip  component "debug": its
+#       debug information, to unpack into the same prefix
+# each with a <archive>.sha256 beside it. TGZ on Linux, ZIP on Windows:
+#   cpack --preset release            (or: cd build/release && cpack)
+#   cpack --preset windows-release
+
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_SYSTEM_NAME win64)
+else()
+    set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
+set(CPACK_PACKAGE_VENDOR "Zorvel")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+set(CPACK_SOURCE_GENERATOR "")
+
+# One archive per component; the library's under the plain name.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL library debug)
+set(_archive "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
+if(NOT CPACK_SYSTEM_NAME)
+    set(_archive "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}")
+endif()
+set(CPACK_ARCHIVE_LIBRARY_FILE_NAME "${_archive}")
+set(CPACK_ARCHIVE_DEBUG_FILE_NAME "${_archive}-debug")
+
+include(CPack)
