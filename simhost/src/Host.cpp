@@ -1,5 +1,7 @@
+// The simulated host's control: journal, counters, faults and objects.
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +25,9 @@ struct World {
     std::atomic<bool> quiet{false};
     std::array<std::atomic<std::size_t>, kOpCount> counts{};
     std::vector<Call> journal;
+    // Changes whenever the journal is emptied, so that a result never lands
+    // on a later call.
+    std::uint64_t epoch = 0;
     std::vector<Fault> faults;
     bool fired = false;
     MediaCore mediaCore;
@@ -44,9 +49,10 @@ void countCall(Op op) {
     world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
 }
 
-void journal(Op op, const char* target, std::vector<std::string> args) {
+Entry journal(Op op, const char* target, std::vector<std::string> args) {
     World& w = world();
     std::exception_ptr toThrow;
+    Entry entry;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         if (isNoThrow(op)) {
@@ -56,9 +62,10 @@ void journal(Op op, const char* target, std::vector<std::string> args) {
                 w.journal.push_back(Call{op, target, std::move(args)});
             } catch (...) {
             }
-            return;
+            return entry;
         }
         w.journal.push_back(Call{op, target, std::move(args)});
+        entry = Entry(w.journal.size() - 1, w.epoch);
         for (Fault& fault : w.faults) {
             if (!fault.armed) {
                 continue;
@@ -70,9 +77,21 @@ void journal(Op op, const char* target, std::vector<std::string> args) {
                 toThrow = fault.error;
             }
         }
+        if (toThrow) {
+            w.journal.back().result = Result::threw();
+        }
     }
     if (toThrow) {
         std::rethrow_exception(toThrow);
+    }
+    return entry;
+}
+
+void record(const Entry& entry, Result result) {
+    World& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (entry.epoch() == w.epoch && entry.index() < w.journal.size()) {
+        w.journal[entry.index()].result = std::move(result);
     }
 }
 
@@ -115,6 +134,7 @@ void Host::reset() {
         count = 0;
     }
     w.journal.clear();
+    ++w.epoch;
     w.faults.clear();
     w.fired = false;
     w.mediaCore = MediaCore();
@@ -160,6 +180,7 @@ void Host::clearJournal() {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
     w.journal.clear();
+    ++w.epoch;
 }
 
 std::size_t Host::count(Op op) const { return world().counts[static_cast<std::size_t>(op)].load(); }

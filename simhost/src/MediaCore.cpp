@@ -25,20 +25,32 @@ public:
     SimFactory() : Counted(Object::Factory) {}
 
     Names GetDecoderImplNames(std::int32_t selector) override {
-        enter(Op::GetDecoderImplNames, label(), [&] { return Names{std::to_string(selector)}; });
-        return selector == 0 ? mediaCoreState().decoderImplNames : Names();
+        const Entry call = enter(Op::GetDecoderImplNames, label(),
+                                 [&] { return Names{std::to_string(selector)}; });
+        Names names = selector == 0 ? mediaCoreState().decoderImplNames : Names();
+        answer(call, [&] { return Result::list(names); });
+        return names;
     }
     Names GetEncoderImplNames(std::int32_t selector) override {
-        enter(Op::GetEncoderImplNames, label(), [&] { return Names{std::to_string(selector)}; });
-        return selector == 0 ? mediaCoreState().encoderImplNames : Names();
+        const Entry call = enter(Op::GetEncoderImplNames, label(),
+                                 [&] { return Names{std::to_string(selector)}; });
+        Names names = selector == 0 ? mediaCoreState().encoderImplNames : Names();
+        answer(call, [&] { return Result::list(names); });
+        return names;
     }
     Names GetDecodersForImpl(const std::string& implName) override {
-        enter(Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; });
-        return namesOrEmpty(mediaCoreState().decoders, implName);
+        const Entry call =
+            enter(Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; });
+        Names entries = namesOrEmpty(mediaCoreState().decoders, implName);
+        answer(call, [&] { return Result::entries(entries.size()); });
+        return entries;
     }
     Names GetEncodersForImpl(const std::string& implName) override {
-        enter(Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; });
-        return namesOrEmpty(mediaCoreState().encoders, implName);
+        const Entry call =
+            enter(Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; });
+        Names entries = namesOrEmpty(mediaCoreState().encoders, implName);
+        answer(call, [&] { return Result::entries(entries.size()); });
+        return entries;
     }
 };
 
@@ -47,11 +59,15 @@ public:
     explicit SimPolicy(Object side) : Counted(side) {}
 
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
-        enter(Op::IsImplDisabled, label(), [&] { return Names{quoted(entry), quoted(implName)}; });
+        const Entry call = enter(Op::IsImplDisabled, label(), [&] {
+            return Names{quoted(entry), quoted(implName)};
+        });
         const MediaCore& core = mediaCoreState();
         const auto& disabled =
             identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
-        return disabled.count({entry, implName}) != 0;
+        const bool refused = disabled.count({entry, implName}) != 0;
+        answer(call, [&] { return Result::boolean(refused); });
+        return refused;
     }
 };
 
@@ -59,7 +75,8 @@ public:
 // is the class that makeObjects() creates for `object`; the static casts
 // spare every call the cost of a cross-cast.
 template <class Interface, class Concrete>
-boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
+boost::intrusive_ptr<Interface> handOut(const Entry& call, Object object, bool null) {
+    answer(call, [&] { return Result::handle(null ? nullptr : objectName(object)); });
     if (null) {
         return nullptr;
     }
@@ -124,21 +141,21 @@ CoreManager& CoreManager::Instance() {
 }
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
-    enter(Op::GetCodecFactory);
+    const auto call = enter(Op::GetCodecFactory);
     return simhost::detail::handOut<Proc::ICodecFactory, simhost::detail::SimFactory>(
-        simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
+        call, simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
-    enter(Op::GetEncoderPolicy);
+    const auto call = enter(Op::GetEncoderPolicy);
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
-        simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
+        call, simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
-    enter(Op::GetDecoderPolicy);
+    const auto call = enter(Op::GetDecoderPolicy);
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
-        simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
+        call, simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
 }
 
 } // namespace Core
@@ -146,11 +163,14 @@ boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
 namespace Conf {
 
 std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
-    enter(Op::AcceleratorTypeToImplName, "",
-          [&] { return simhost::Names{std::to_string(static_cast<std::int32_t>(type))}; });
+    const auto call = enter(Op::AcceleratorTypeToImplName, "", [&] {
+        return simhost::Names{std::to_string(static_cast<std::int32_t>(type))};
+    });
     const auto& names = simhost::detail::mediaCoreState().implNames;
     const auto found = names.find(static_cast<std::int32_t>(type));
-    return found == names.end() ? std::string() : found->second;
+    std::string name = found == names.end() ? std::string() : found->second;
+    simhost::detail::answer(call, [&] { return simhost::Result::name(name); });
+    return name;
 }
 
 } // namespace Conf

@@ -5,6 +5,7 @@
 
 using simhost::Op;
 using simhost::detail::amfState;
+using simhost::detail::answer;
 using simhost::detail::enter;
 using simhost::detail::nvidiaState;
 
@@ -15,33 +16,45 @@ NvidiaManager& NvidiaManager::Instance() {
 }
 
 bool NvidiaManager::isInitialized() const {
-    enter(Op::NvidiaIsInitialized);
-    return nvidiaState().initialized;
+    const auto call = enter(Op::NvidiaIsInitialized);
+    const bool answered = nvidiaState().initialized;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 bool NvidiaManager::AccelerationAvailable() const {
-    enter(Op::NvidiaAccelerationAvailable);
-    return nvidiaState().accelerationAvailable;
+    const auto call = enter(Op::NvidiaAccelerationAvailable);
+    const bool answered = nvidiaState().accelerationAvailable;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 bool NvidiaManager::AccelerationDisabledByDriver() const {
-    enter(Op::NvidiaAccelerationDisabledByDriver);
-    return nvidiaState().accelerationDisabledByDriver;
+    const auto call = enter(Op::NvidiaAccelerationDisabledByDriver);
+    const bool answered = nvidiaState().accelerationDisabledByDriver;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 bool NvidiaManager::EncoderAvailable() const {
-    enter(Op::NvidiaEncoderAvailable);
-    return nvidiaState().encoderAvailable;
+    const auto call = enter(Op::NvidiaEncoderAvailable);
+    const bool answered = nvidiaState().encoderAvailable;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 bool NvidiaManager::SupportCanBeImproved() const {
-    enter(Op::NvidiaSupportCanBeImproved);
-    return nvidiaState().supportCanBeImproved;
+    const auto call = enter(Op::NvidiaSupportCanBeImproved);
+    const bool answered = nvidiaState().supportCanBeImproved;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 bool NvidiaManager::NeedToUpdate() const {
-    enter(Op::NvidiaNeedToUpdate);
-    return nvidiaState().needToUpdate;
+    const auto call = enter(Op::NvidiaNeedToUpdate);
+    const bool answered = nvidiaState().needToUpdate;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 namespace Zorvel::Proc::AMF {
@@ -53,13 +66,17 @@ AMFManager& AMFManager::Instance() {
 }
 
 bool AMFManager::Initialized() const {
-    enter(Op::AmfInitialized);
-    return amfState().initialized;
+    const auto call = enter(Op::AmfInitialized);
+    const bool answered = amfState().initialized;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 bool AMFManager::NeedsToUpdate() const {
-    enter(Op::AmfNeedsToUpdate);
-    return amfState().needsToUpdate;
+    const auto call = enter(Op::AmfNeedsToUpdate);
+    const bool answered = amfState().needsToUpdate;
+    answer(call, [&] { return simhost::Result::boolean(answered); });
+    return answered;
 }
 
 } // namespace Zorvel::Proc::AMF
