@@ -1,3 +1,4 @@
+// Reads a host profile from JSON into the simulated host's state, refusing what it cannot mean.
 #include "Profile.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Accelerators.h"
 #include "BadInput.h"
 
 namespace accelprops {
@@ -22,17 +24,7 @@ namespace {
 
 using nlohmann::json;
 
-// The accelerators that the filler reports, by property prefix and number.
-struct AcceleratorName {
-    std::string_view prefix;
-    std::int32_t value;
-};
-constexpr std::array<AcceleratorName, 4> kAccelerators{{
-    {"IM_HW", 1},
-    {"NVENC", 0},
-    {"NVDEC", 4},
-    {"AMF", 3},
-}};
+using AcceleratorName = Accelerator;
 
 std::optional<AcceleratorName> acceleratorNamed(std::string_view name) {
     for (const AcceleratorName& a : kAccelerators) {

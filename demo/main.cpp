@@ -27,6 +27,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props                                   the built-in machine
   accel-props examples/null-policies.json       a profile of your own
   accel-props --trace examples/host-failure.json
+  accel-props --explain examples/listed-not-enabled.json
   accel-props --format json > props.json
 
 Exit status: 0 when the filler ran, 1 when the host threw (the message and
@@ -38,6 +39,7 @@ struct Options {
     std::string profilePath;
     std::string format = "table";
     bool trace = false;
+    bool explain = false;
     bool printDefault = false;
 };
 
@@ -52,7 +54,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     app.add_option("--format", options.format, "Output: an aligned table or JSON")
         ->check(CLI::IsMember({"table", "json"}))
         ->default_str("table");
-    app.add_flag("--trace", options.trace, "Add the host calls and each object's reference counts");
+    app.add_flag("--trace", options.trace,
+                 "Add the host calls with their answers and each object's reference counts");
+    app.add_flag("--explain", options.explain,
+                 "Say after each property why it has its value, from the host's answers");
     app.add_flag("--print-default", options.printDefault, "Print the built-in profile and exit");
     app.footer(kFooter);
     try {
@@ -79,8 +84,9 @@ int run(int argc, char** argv) {
                                 ? parseProfile(defaultProfileText(), kDefaultProfileName)
                                 : loadProfile(options->profilePath);
     const Outcome outcome = runFiller(profile);
-    printReport(std::cout, options->format == "json" ? Format::Json : Format::Table, profile,
-                outcome, options->trace);
+    const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
+                               options->trace, options->explain};
+    printReport(std::cout, report, profile, outcome);
     if (outcome.faultArmed && !outcome.faultFired) {
         std::cerr << "accel-props: note: the profile's failure, at " << describe(*profile.failure)
                   << ", was never reached\n";
