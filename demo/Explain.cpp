@@ -362,7 +362,33 @@ std::string checked(std::string reason, bool derived, const std::string& key,
     return reason;
 }
 
+// The _AVAILABLE keys are written once the last listing test has answered;
+// the _ENABLED keys only by a run the host did not throw from.
+bool availablePropertiesWritten(const RunFacts& run) {
+    const Facts& last = run.accelerators.back();
+    const bool listingDone =
+        (last.listed[Decoder].complete && holds(last.listed[Decoder], last.implName)) ||
+        last.listed[Encoder].complete;
+    return !run.thrown || listingDone;
+}
+
 } // namespace
+
+std::vector<std::string> keysNotWritten(const std::vector<Call>& calls) {
+    const RunFacts run = Reader(calls).facts();
+    const bool availableWritten = availablePropertiesWritten(run);
+    std::vector<std::string> keys;
+    for (const Accelerator& a : kAccelerators) {
+        if (!availableWritten) {
+            keys.push_back(availableKey(a));
+        }
+        if (run.thrown) {
+            keys.push_back(enabledKey(a));
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
 
 std::vector<std::size_t> faultPositions(const std::vector<Call>& calls) {
     std::vector<std::size_t> positions;
@@ -398,12 +424,7 @@ std::map<std::string, std::string> explainRun(const std::vector<Call>& calls,
     if (run.thrown) {
         notWritten = "not written: " + describe(*run.thrown);
     }
-    // The _AVAILABLE keys are written once the last listing test has answered.
-    const Facts& last = run.accelerators.back();
-    const bool listingDone =
-        (last.listed[Decoder].complete && holds(last.listed[Decoder], last.implName)) ||
-        last.listed[Encoder].complete;
-    const bool availableWritten = !run.thrown || listingDone;
+    const bool availableWritten = availablePropertiesWritten(run);
     const bool enabledWritten = !run.thrown;
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         const Accelerator& a = kAccelerators[i];

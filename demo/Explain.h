@@ -27,6 +27,11 @@ std::optional<ThrownCall> thrownCall(const std::vector<simhost::Call>& calls);
 // E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)".
 std::string describe(const ThrownCall& thrown);
 
+// The filler's keys that the run did not write, in the map's order: all of
+// them when the host threw before the _AVAILABLE keys, the _ENABLED keys
+// when it threw later. A key the map held before may still stand in it.
+std::vector<std::string> keysNotWritten(const std::vector<simhost::Call>& calls);
+
 // One line for each of the filler's eight keys, keyed by the key: why the
 // map holds what it holds after the run, or why the key was not written.
 // `after` is the map as the filler left it.

@@ -36,16 +36,6 @@ bool isFillerKey(const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-std::vector<std::string> keysNotWritten(const Outcome& outcome) {
-    std::vector<std::string> missing;
-    for (const std::string& key : fillerKeys()) {
-        if (outcome.params.count(key) == 0) {
-            missing.push_back(key);
-        }
-    }
-    return missing;
-}
-
 // Text as is when it is printable ASCII without spaces at its ends, else quoted.
 std::string shown(std::string_view text) {
     const bool plain =
@@ -114,7 +104,7 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
             out << std::setw(static_cast<int>(valueWidth + 2)) << row.value << row.note << "\n";
         }
     }
-    const std::vector<std::string> missing = keysNotWritten(outcome);
+    const std::vector<std::string> missing = keysNotWritten(outcome.calls);
     if (!missing.empty()) {
         std::string line;
         for (const std::string& key : missing) {
@@ -199,7 +189,7 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
     for (const auto& [key, value] : profile.params) {
         report["prefilled"][key] = value;
     }
-    report["notWritten"] = keysNotWritten(outcome);
+    report["notWritten"] = keysNotWritten(outcome.calls);
     report["failure"] = nullptr;
     if (outcome.error) {
         report["failure"] = {{"stage", outcome.error->stage}, {"message", outcome.error->message}};
