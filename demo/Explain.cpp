@@ -403,7 +403,7 @@ std::vector<std::size_t> faultPositions(const std::vector<Call>& calls) {
 std::optional<ThrownCall> thrownCall(const std::vector<Call>& calls) {
     std::size_t position = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        position += simhost::isNoThrow(calls[i].op) ? 0 : 1;
+        position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
         if (calls[i].result.kind == Result::Kind::Threw) {
             return ThrownCall{i, position, calls[i].op};
         }
