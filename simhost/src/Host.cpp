@@ -1,7 +1,6 @@
 // The simulated host's control: journal, counters, faults and objects.
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -25,9 +24,6 @@ struct World {
     std::atomic<bool> quiet{false};
     std::array<std::atomic<std::size_t>, kOpCount> counts{};
     std::vector<Call> journal;
-    // Changes whenever the journal is emptied, so that a result never lands
-    // on a later call.
-    std::uint64_t epoch = 0;
     std::vector<Fault> faults;
     bool fired = false;
     MediaCore mediaCore;
@@ -49,23 +45,21 @@ void countCall(Op op) {
     world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
 }
 
-Entry journal(Op op, const char* target, std::vector<std::string> args) {
+void journal(Op op, const char* target, std::vector<std::string> args, Result result) {
     World& w = world();
     std::exception_ptr toThrow;
-    Entry entry;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         if (isNoThrow(op)) {
             // Runs in destructors: a journal that cannot grow loses the line
             // rather than letting an exception escape.
             try {
-                w.journal.push_back(Call{op, target, std::move(args)});
+                w.journal.push_back(Call{op, target, std::move(args), std::move(result)});
             } catch (...) {
             }
-            return entry;
+            return;
         }
-        w.journal.push_back(Call{op, target, std::move(args)});
-        entry = Entry(w.journal.size() - 1, w.epoch);
+        w.journal.push_back(Call{op, target, std::move(args), std::move(result)});
         for (Fault& fault : w.faults) {
             if (!fault.armed) {
                 continue;
@@ -83,15 +77,6 @@ Entry journal(Op op, const char* target, std::vector<std::string> args) {
     }
     if (toThrow) {
         std::rethrow_exception(toThrow);
-    }
-    return entry;
-}
-
-void record(const Entry& entry, Result result) {
-    World& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    if (entry.epoch() == w.epoch && entry.index() < w.journal.size()) {
-        w.journal[entry.index()].result = std::move(result);
     }
 }
 
@@ -134,7 +119,6 @@ void Host::reset() {
         count = 0;
     }
     w.journal.clear();
-    ++w.epoch;
     w.faults.clear();
     w.fired = false;
     w.mediaCore = MediaCore();
@@ -180,7 +164,6 @@ void Host::clearJournal() {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
     w.journal.clear();
-    ++w.epoch;
 }
 
 std::size_t Host::count(Op op) const { return world().counts[static_cast<std::size_t>(op)].load(); }

@@ -20,37 +20,48 @@ Names namesOrEmpty(const std::map<std::string, Names>& byImpl, const std::string
     return found == byImpl.end() ? Names() : found->second;
 }
 
+// How many names are filed under `name`.
+std::size_t countOf(const std::map<std::string, Names>& byImpl, const std::string& name) {
+    // Not find(): a second caller of it would cost the lists' own lookup
+    // its inlining.
+    const auto found = byImpl.lower_bound(name);
+    return found == byImpl.end() || found->first != name ? 0 : found->second.size();
+}
+
+// The answers are worked out again for the journal rather than kept from
+// the call: the host's state does not change during a call, and a quiet
+// host then runs exactly the code it would run without a journal.
 class SimFactory final : public Zorvel::Proc::ICodecFactory, public Counted {
 public:
     SimFactory() : Counted(Object::Factory) {}
 
     Names GetDecoderImplNames(std::int32_t selector) override {
-        const Entry call = enter(Op::GetDecoderImplNames, label(),
-                                 [&] { return Names{std::to_string(selector)}; });
-        Names names = selector == 0 ? mediaCoreState().decoderImplNames : Names();
-        answer(call, [&] { return Result::list(names); });
-        return names;
+        enter(
+            Op::GetDecoderImplNames, label(), [&] { return Names{std::to_string(selector)}; },
+            [&] {
+                return Result::list(selector == 0 ? mediaCoreState().decoderImplNames : Names());
+            });
+        return selector == 0 ? mediaCoreState().decoderImplNames : Names();
     }
     Names GetEncoderImplNames(std::int32_t selector) override {
-        const Entry call = enter(Op::GetEncoderImplNames, label(),
-                                 [&] { return Names{std::to_string(selector)}; });
-        Names names = selector == 0 ? mediaCoreState().encoderImplNames : Names();
-        answer(call, [&] { return Result::list(names); });
-        return names;
+        enter(
+            Op::GetEncoderImplNames, label(), [&] { return Names{std::to_string(selector)}; },
+            [&] {
+                return Result::list(selector == 0 ? mediaCoreState().encoderImplNames : Names());
+            });
+        return selector == 0 ? mediaCoreState().encoderImplNames : Names();
     }
     Names GetDecodersForImpl(const std::string& implName) override {
-        const Entry call =
-            enter(Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; });
-        Names entries = namesOrEmpty(mediaCoreState().decoders, implName);
-        answer(call, [&] { return Result::entries(entries.size()); });
-        return entries;
+        enter(
+            Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; },
+            [&] { return Result::entries(countOf(mediaCoreState().decoders, implName)); });
+        return namesOrEmpty(mediaCoreState().decoders, implName);
     }
     Names GetEncodersForImpl(const std::string& implName) override {
-        const Entry call =
-            enter(Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; });
-        Names entries = namesOrEmpty(mediaCoreState().encoders, implName);
-        answer(call, [&] { return Result::entries(entries.size()); });
-        return entries;
+        enter(
+            Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; },
+            [&] { return Result::entries(countOf(mediaCoreState().encoders, implName)); });
+        return namesOrEmpty(mediaCoreState().encoders, implName);
     }
 };
 
@@ -59,24 +70,34 @@ public:
     explicit SimPolicy(Object side) : Counted(side) {}
 
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
-        const Entry call = enter(Op::IsImplDisabled, label(), [&] {
-            return Names{quoted(entry), quoted(implName)};
-        });
+        enter(
+            Op::IsImplDisabled, label(),
+            [&] {
+                return Names{quoted(entry), quoted(implName)};
+            },
+            [&] { return Result::boolean(refuses(entry, implName)); });
+        return refuses(entry, implName);
+    }
+
+private:
+    bool refuses(const std::string& entry, const std::string& implName) const {
         const MediaCore& core = mediaCoreState();
         const auto& disabled =
             identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
-        const bool refused = disabled.count({entry, implName}) != 0;
-        answer(call, [&] { return Result::boolean(refused); });
-        return refused;
+        return disabled.count({entry, implName}) != 0;
     }
 };
+
+// What CoreManager answers for `object`: the object, or null.
+Result handle(Object object, bool null) {
+    return Result::handle(null ? nullptr : objectName(object));
+}
 
 // Hands out the current object with one new reference, or null. `Concrete`
 // is the class that makeObjects() creates for `object`; the static casts
 // spare every call the cost of a cross-cast.
 template <class Interface, class Concrete>
-boost::intrusive_ptr<Interface> handOut(const Entry& call, Object object, bool null) {
-    answer(call, [&] { return Result::handle(null ? nullptr : objectName(object)); });
+boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
     if (null) {
         return nullptr;
     }
@@ -141,36 +162,58 @@ CoreManager& CoreManager::Instance() {
 }
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
-    const auto call = enter(Op::GetCodecFactory);
+    enter(
+        Op::GetCodecFactory, "", [] { return simhost::Names(); },
+        [] {
+            return simhost::detail::handle(simhost::Object::Factory,
+                                           simhost::detail::mediaCoreState().nullFactory);
+        });
     return simhost::detail::handOut<Proc::ICodecFactory, simhost::detail::SimFactory>(
-        call, simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
+        simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
-    const auto call = enter(Op::GetEncoderPolicy);
+    enter(
+        Op::GetEncoderPolicy, "", [] { return simhost::Names(); },
+        [] {
+            return simhost::detail::handle(simhost::Object::EncoderPolicy,
+                                           simhost::detail::mediaCoreState().nullEncoderPolicy);
+        });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
-        call, simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
+        simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
-    const auto call = enter(Op::GetDecoderPolicy);
+    enter(
+        Op::GetDecoderPolicy, "", [] { return simhost::Names(); },
+        [] {
+            return simhost::detail::handle(simhost::Object::DecoderPolicy,
+                                           simhost::detail::mediaCoreState().nullDecoderPolicy);
+        });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
-        call, simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
+        simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
 }
 
 } // namespace Core
 
 namespace Conf {
 
-std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
-    const auto call = enter(Op::AcceleratorTypeToImplName, "", [&] {
-        return simhost::Names{std::to_string(static_cast<std::int32_t>(type))};
-    });
+namespace {
+
+std::string implNameOf(IFormatCodecVideo::AcceleratorType type) {
     const auto& names = simhost::detail::mediaCoreState().implNames;
     const auto found = names.find(static_cast<std::int32_t>(type));
-    std::string name = found == names.end() ? std::string() : found->second;
-    simhost::detail::answer(call, [&] { return simhost::Result::name(name); });
-    return name;
+    return found == names.end() ? std::string() : found->second;
+}
+
+} // namespace
+
+std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
+    enter(
+        Op::AcceleratorTypeToImplName, "",
+        [&] { return simhost::Names{std::to_string(static_cast<std::int32_t>(type))}; },
+        [&] { return simhost::Result::name(implNameOf(type)); });
+    return implNameOf(type);
 }
 
 } // namespace Conf

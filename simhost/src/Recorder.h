@@ -3,8 +3,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,49 +14,31 @@ namespace simhost::detail {
 
 bool quiet();
 void countCall(Op op);
-
-// A journaled call whose result is still to come; empty when the call was
-// not journaled (quiet host, or a call that returns nothing worth keeping).
-class Entry {
-public:
-    Entry() = default;
-    Entry(std::size_t index, std::uint64_t epoch) : index_(index), epoch_(epoch), live_(true) {}
-    explicit operator bool() const { return live_; }
-    std::size_t index() const { return index_; }
-    std::uint64_t epoch() const { return epoch_; }
-
-private:
-    std::size_t index_ = 0;
-    std::uint64_t epoch_ = 0;
-    bool live_ = false;
-};
-
-// Journals the call and throws if an armed fault is due, recording the
-// call as thrown first.
-Entry journal(Op op, const char* target, std::vector<std::string> args);
-// Records what a journaled call returned; nothing if the journal was
-// cleared since.
-void record(const Entry& entry, Result result);
+// Journals the call with what it answers and throws if an armed fault is
+// due, recording the call as thrown instead.
+void journal(Op op, const char* target, std::vector<std::string> args, Result result = {});
 
 // Entry of every host operation: counts it, and unless the host is quiet
 // journals it with the arguments that makeArgs() formats.
-template <class MakeArgs> Entry enter(Op op, const char* target, MakeArgs&& makeArgs) {
+template <class MakeArgs> void enter(Op op, const char* target, MakeArgs&& makeArgs) {
     countCall(op);
     if (!quiet()) {
-        return journal(op, target, makeArgs());
+        journal(op, target, makeArgs());
     }
-    return Entry();
 }
 
-inline Entry enter(Op op, const char* target = "") {
-    return enter(op, target, [] { return std::vector<std::string>(); });
+inline void enter(Op op, const char* target = "") {
+    enter(op, target, [] { return std::vector<std::string>(); });
 }
 
-// Records the result that makeResult() builds, only for a journaled call:
-// a quiet host does no work for it.
-template <class MakeResult> void answer(const Entry& entry, MakeResult&& makeResult) {
-    if (entry) {
-        record(entry, makeResult());
+// Entry of a host operation that answers: the same, with the result that
+// makeResult() describes journaled beside the call. A quiet host builds no
+// result.
+template <class MakeArgs, class MakeResult>
+void enter(Op op, const char* target, MakeArgs&& makeArgs, MakeResult&& makeResult) {
+    countCall(op);
+    if (!quiet()) {
+        journal(op, target, makeArgs(), makeResult());
     }
 }
 

@@ -5,7 +5,6 @@
 
 using simhost::Op;
 using simhost::detail::amfState;
-using simhost::detail::answer;
 using simhost::detail::enter;
 using simhost::detail::nvidiaState;
 
@@ -16,45 +15,45 @@ NvidiaManager& NvidiaManager::Instance() {
 }
 
 bool NvidiaManager::isInitialized() const {
-    const auto call = enter(Op::NvidiaIsInitialized);
-    const bool answered = nvidiaState().initialized;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::NvidiaIsInitialized, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().initialized); });
+    return nvidiaState().initialized;
 }
 
 bool NvidiaManager::AccelerationAvailable() const {
-    const auto call = enter(Op::NvidiaAccelerationAvailable);
-    const bool answered = nvidiaState().accelerationAvailable;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::NvidiaAccelerationAvailable, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().accelerationAvailable); });
+    return nvidiaState().accelerationAvailable;
 }
 
 bool NvidiaManager::AccelerationDisabledByDriver() const {
-    const auto call = enter(Op::NvidiaAccelerationDisabledByDriver);
-    const bool answered = nvidiaState().accelerationDisabledByDriver;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::NvidiaAccelerationDisabledByDriver, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().accelerationDisabledByDriver); });
+    return nvidiaState().accelerationDisabledByDriver;
 }
 
 bool NvidiaManager::EncoderAvailable() const {
-    const auto call = enter(Op::NvidiaEncoderAvailable);
-    const bool answered = nvidiaState().encoderAvailable;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::NvidiaEncoderAvailable, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().encoderAvailable); });
+    return nvidiaState().encoderAvailable;
 }
 
 bool NvidiaManager::SupportCanBeImproved() const {
-    const auto call = enter(Op::NvidiaSupportCanBeImproved);
-    const bool answered = nvidiaState().supportCanBeImproved;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::NvidiaSupportCanBeImproved, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().supportCanBeImproved); });
+    return nvidiaState().supportCanBeImproved;
 }
 
 bool NvidiaManager::NeedToUpdate() const {
-    const auto call = enter(Op::NvidiaNeedToUpdate);
-    const bool answered = nvidiaState().needToUpdate;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::NvidiaNeedToUpdate, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().needToUpdate); });
+    return nvidiaState().needToUpdate;
 }
 
 namespace Zorvel::Proc::AMF {
@@ -66,17 +65,17 @@ AMFManager& AMFManager::Instance() {
 }
 
 bool AMFManager::Initialized() const {
-    const auto call = enter(Op::AmfInitialized);
-    const bool answered = amfState().initialized;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::AmfInitialized, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(amfState().initialized); });
+    return amfState().initialized;
 }
 
 bool AMFManager::NeedsToUpdate() const {
-    const auto call = enter(Op::AmfNeedsToUpdate);
-    const bool answered = amfState().needsToUpdate;
-    answer(call, [&] { return simhost::Result::boolean(answered); });
-    return answered;
+    enter(
+        Op::AmfNeedsToUpdate, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(amfState().needsToUpdate); });
+    return amfState().needsToUpdate;
 }
 
 } // namespace Zorvel::Proc::AMF
