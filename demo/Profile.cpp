@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Accelerators.h"
 #include "BadInput.h"
 #include "JsonPath.h"
 #include "JsonText.h"
@@ -31,17 +32,17 @@ namespace {
 
 using nlohmann::json;
 
-// The accelerators that the filler reports, by property prefix and number.
-struct AcceleratorName {
-    std::string_view prefix;
-    std::int32_t value;
-};
-constexpr std::array<AcceleratorName, 4> kAccelerators{{
-    {"IM_HW", 1},
-    {"NVENC", 0},
-    {"NVDEC", 4},
-    {"AMF", 3},
-}};
+using AcceleratorName = Accelerator;
+
+// "IM_HW or 1, NVENC or 0, NVDEC or 4, AMF or 3"
+std::string knownAccelerators() {
+    std::string known;
+    for (const AcceleratorName& a : kAccelerators) {
+        known += known.empty() ? "" : ", ";
+        known += std::string(a.prefix) + " or " + std::to_string(a.value);
+    }
+    return known;
+}
 
 std::optional<AcceleratorName> acceleratorNamed(std::string_view name) {
     for (const AcceleratorName& a : kAccelerators) {
@@ -98,7 +99,8 @@ private:
         for (const auto& [key, name] : value.items()) {
             const auto accelerator = acceleratorNamed(key);
             if (!accelerator) { // the schema lists the same names
-                fail(memberPath(path, key), "unknown accelerator");
+                fail(memberPath(path, key),
+                     "unknown accelerator (known: " + knownAccelerators() + ")");
             }
             const auto [earlier, fresh] = namedAs.emplace(accelerator->value, key);
             if (!fresh) {

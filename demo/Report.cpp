@@ -1,25 +1,39 @@
+// Prints one run of the filler as a table or as JSON, with its trace and
+// explanations when asked.
 #include "Report.h"
 
 #include <algorithm>
-#include <array>
 #include <iomanip>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Accelerators.h"
+#include "Explain.h"
+
 namespace accelprops {
 namespace {
 
-// The keys that the filler writes, in the map's order.
-constexpr std::array<std::string_view, 8> kFillerKeys{
-    "AMF_AVAILABLE",   "AMF_ENABLED",   "IM_HW_AVAILABLE", "IM_HW_ENABLED",
-    "NVDEC_AVAILABLE", "NVDEC_ENABLED", "NVENC_AVAILABLE", "NVENC_ENABLED",
-};
+using nlohmann::ordered_json;
 
-bool isFillerKey(std::string_view key) {
-    return std::find(kFillerKeys.begin(), kFillerKeys.end(), key) != kFillerKeys.end();
+// The keys that the filler writes, in the map's order.
+std::vector<std::string> fillerKeys() {
+    std::vector<std::string> keys;
+    for (const Accelerator& a : kAccelerators) {
+        keys.push_back(availableKey(a));
+        keys.push_back(enabledKey(a));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool isFillerKey(const std::string& key) {
+    const std::vector<std::string> keys = fillerKeys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 // Text as is when it is printable ASCII without spaces at its ends, else quoted.
@@ -30,7 +44,28 @@ std::string shown(std::string_view text) {
     return plain ? std::string(text) : simhost::quoted(text);
 }
 
-void printTable(std::ostream& out, const Profile& profile, const Outcome& outcome) {
+// Whether the host handed `object` out as a null handle during the run.
+bool handedOutNull(const Outcome& outcome, simhost::Object object) {
+    simhost::Op op = simhost::Op::GetCodecFactory;
+    if (object == simhost::Object::EncoderPolicy) {
+        op = simhost::Op::GetEncoderPolicy;
+    } else if (object == simhost::Object::DecoderPolicy) {
+        op = simhost::Op::GetDecoderPolicy;
+    }
+    return std::any_of(outcome.calls.begin(), outcome.calls.end(), [op](const simhost::Call& c) {
+        return c.op == op && c.result.kind == simhost::Result::Kind::Handle && !c.result.value;
+    });
+}
+
+std::string faultStatus(const Outcome& outcome, const std::optional<ThrownCall>& thrown) {
+    if (!outcome.faultFired) {
+        return "never reached";
+    }
+    return thrown ? "thrown at call " + std::to_string(thrown->position) : "thrown";
+}
+
+void printTable(std::ostream& out, const ReportOptions& options, const Profile& profile,
+                const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
     if (outcome.error) {
         out << "the host threw in " << outcome.error->stage << ": " << shown(outcome.error->message)
             << "\n";
@@ -41,9 +76,14 @@ void printTable(std::ostream& out, const Profile& profile, const Outcome& outcom
     std::vector<Row> rows;
     for (const auto& [key, value] : outcome.params) {
         std::string note;
+        const bool ours = isFillerKey(key);
         if (const auto given = profile.params.find(key); given != profile.params.end()) {
-            note = isFillerKey(key) ? "pre-filled " + simhost::quoted(given->second)
-                                    : "pre-filled, not the filler's";
+            note = ours ? "pre-filled " + simhost::quoted(given->second)
+                        : "pre-filled, not the filler's";
+        }
+        if (const auto reason = reasons.find(key); ours && reason != reasons.end()) {
+            note += note.empty() ? "" : "; ";
+            note += reason->second;
         }
         rows.push_back({shown(key), shown(value), note});
     }
@@ -64,34 +104,35 @@ void printTable(std::ostream& out, const Profile& profile, const Outcome& outcom
             out << std::setw(static_cast<int>(valueWidth + 2)) << row.value << row.note << "\n";
         }
     }
-    std::string missing;
-    for (const std::string_view key : kFillerKeys) {
-        if (outcome.params.count(std::string(key)) == 0) {
-            missing += missing.empty() ? "" : ", ";
-            missing += key;
-        }
-    }
+    const std::vector<std::string> missing = keysNotWritten(outcome.calls);
     if (!missing.empty()) {
-        out << "not written: " << missing << "\n";
+        std::string line;
+        for (const std::string& key : missing) {
+            line += line.empty() ? "" : ", ";
+            line += key;
+        }
+        out << "not written: " << line;
+        if (const auto thrown = thrownCall(outcome.calls); options.explain && thrown) {
+            out << "; " << describe(*thrown);
+        }
+        out << "\n";
     }
 }
 
 void printTrace(std::ostream& out, const Profile& profile, const Outcome& outcome) {
-    std::size_t positions = 0;
-    for (const simhost::Call& call : outcome.calls) {
-        positions += simhost::isNoThrow(call.op) ? 0U : 1U;
-    }
-    const int width = static_cast<int>(std::to_string(positions).size());
+    const std::vector<std::size_t> positions = faultPositions(outcome.calls);
+    const std::size_t last =
+        positions.empty() ? 0 : *std::max_element(positions.begin(), positions.end());
+    const int width = static_cast<int>(std::to_string(last).size());
     out << "\nhost calls (numbered: the fault positions that \"failure\": {\"call\": n} counts):\n";
-    std::size_t position = 0;
-    for (const simhost::Call& call : outcome.calls) {
+    for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
         out << "  " << std::right << std::setw(width);
-        if (simhost::isNoThrow(call.op)) {
+        if (positions[i] == 0) {
             out << "";
         } else {
-            out << ++position;
+            out << positions[i];
         }
-        out << "  " << call.text() << "\n";
+        out << "  " << outcome.calls[i].answerText() << "\n";
     }
     out << "\nreferences (before the filler is created -> after it is destroyed):\n";
     std::size_t nameWidth = 0;
@@ -100,34 +141,97 @@ void printTrace(std::ostream& out, const Profile& profile, const Outcome& outcom
     }
     for (const References& r : outcome.references) {
         out << "  " << std::left << std::setw(static_cast<int>(nameWidth + 2))
-            << simhost::objectName(r.object) << r.before << " -> " << r.after
-            << (r.after == r.before ? "" : "  (not given back)") << "\n";
+            << simhost::objectName(r.object);
+        if (handedOutNull(outcome, r.object)) {
+            out << "null (handed out as a null handle)\n";
+            continue;
+        }
+        out << r.before << " -> " << r.after << (r.after == r.before ? "" : "  (not given back)")
+            << "\n";
     }
     if (profile.failure) {
         out << "\nfailure armed at " << describe(*profile.failure) << ": "
-            << (outcome.faultFired ? "thrown" : "never reached") << "\n";
+            << faultStatus(outcome, thrownCall(outcome.calls)) << "\n";
     }
 }
 
-void printJson(std::ostream& out, const Outcome& outcome, bool trace) {
-    using nlohmann::ordered_json;
+// A call's result as a JSON value: a count, a bool, a name, a list of names,
+// the object handed out or null.
+ordered_json resultJson(const simhost::Result& result) {
+    using Kind = simhost::Result::Kind;
+    switch (result.kind) {
+    case Kind::Bool:
+        return result.value;
+    case Kind::Entries:
+        return result.count;
+    case Kind::Handle:
+        return result.value && !result.names.empty() ? ordered_json(result.names.front())
+                                                     : ordered_json(nullptr);
+    case Kind::Name:
+        return result.names.empty() ? ordered_json("") : ordered_json(result.names.front());
+    case Kind::NameList:
+        return result.names;
+    case Kind::None:
+    case Kind::Threw:
+        break;
+    }
+    return nullptr;
+}
+
+void printJson(std::ostream& out, const ReportOptions& options, const Profile& profile,
+               const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
     ordered_json report;
     report["map"] = ordered_json::object();
     for (const auto& [key, value] : outcome.params) {
         report["map"][key] = value;
     }
+    report["prefilled"] = ordered_json::object();
+    for (const auto& [key, value] : profile.params) {
+        report["prefilled"][key] = value;
+    }
+    report["notWritten"] = keysNotWritten(outcome.calls);
     report["failure"] = nullptr;
     if (outcome.error) {
         report["failure"] = {{"stage", outcome.error->stage}, {"message", outcome.error->message}};
     }
-    if (trace) {
+    const std::optional<ThrownCall> thrown = thrownCall(outcome.calls);
+    report["fault"] = nullptr;
+    if (profile.failure) {
+        ordered_json fault = {{"armed", describe(*profile.failure)},
+                              {"status", outcome.faultFired ? "thrown" : "never reached"}};
+        if (outcome.faultFired && thrown) {
+            fault["call"] = thrown->position;
+            fault["op"] = simhost::opName(thrown->op);
+        }
+        report["fault"] = std::move(fault);
+    }
+    if (options.explain) {
+        report["explanations"] = ordered_json::object();
+        for (const auto& [key, reason] : reasons) {
+            report["explanations"][key] = reason;
+        }
+    }
+    if (options.trace) {
+        const std::vector<std::size_t> positions = faultPositions(outcome.calls);
         ordered_json calls = ordered_json::array();
-        for (const simhost::Call& call : outcome.calls) {
-            calls.push_back(call.text());
+        for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
+            const simhost::Call& call = outcome.calls[i];
+            ordered_json entry = {{"position", positions[i] == 0 ? ordered_json(nullptr)
+                                                                 : ordered_json(positions[i])},
+                                  {"call", call.text()}};
+            if (call.result.kind == simhost::Result::Kind::Threw) {
+                entry["threw"] = true;
+            } else if (call.result.kind != simhost::Result::Kind::None) {
+                entry["result"] = resultJson(call.result);
+            }
+            calls.push_back(std::move(entry));
         }
         ordered_json references = ordered_json::object();
         for (const References& r : outcome.references) {
-            references[simhost::objectName(r.object)] = {{"before", r.before}, {"after", r.after}};
+            references[simhost::objectName(r.object)] =
+                handedOutNull(outcome, r.object)
+                    ? ordered_json(nullptr)
+                    : ordered_json{{"before", r.before}, {"after", r.after}};
         }
         report["trace"] = {{"calls", std::move(calls)}, {"references", std::move(references)}};
     }
@@ -136,14 +240,18 @@ void printJson(std::ostream& out, const Outcome& outcome, bool trace) {
 
 } // namespace
 
-void printReport(std::ostream& out, Format format, const Profile& profile, const Outcome& outcome,
-                 bool trace) {
-    if (format == Format::Json) {
-        printJson(out, outcome, trace);
+void printReport(std::ostream& out, const ReportOptions& options, const Profile& profile,
+                 const Outcome& outcome) {
+    std::map<std::string, std::string> reasons;
+    if (options.explain) {
+        reasons = explainRun(outcome.calls, outcome.params);
+    }
+    if (options.format == Format::Json) {
+        printJson(out, options, profile, outcome, reasons);
         return;
     }
-    printTable(out, profile, outcome);
-    if (trace) {
+    printTable(out, options, profile, outcome, reasons);
+    if (options.trace) {
         printTrace(out, profile, outcome);
     }
 }

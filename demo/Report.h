@@ -1,5 +1,6 @@
 // How the program shows a run: an aligned table for people, JSON for
-// machines, and with a trace the host calls and reference counts.
+// machines; with a trace the host calls and reference counts, with
+// explanations why each property has its value.
 #pragma once
 
 #include <ostream>
@@ -11,7 +12,13 @@ namespace accelprops {
 
 enum class Format { Table, Json };
 
-void printReport(std::ostream& out, Format format, const Profile& profile, const Outcome& outcome,
-                 bool trace);
+struct ReportOptions {
+    Format format = Format::Table;
+    bool trace = false;
+    bool explain = false;
+};
+
+void printReport(std::ostream& out, const ReportOptions& options, const Profile& profile,
+                 const Outcome& outcome);
 
 } // namespace accelprops

@@ -1,3 +1,4 @@
+// Runs the filler once against the simulated host, as the host application would.
 #include "Run.h"
 
 #include <exception>

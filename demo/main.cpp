@@ -32,6 +32,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props                                   the built-in machine
   accel-props examples/null-policies.json       a profile of your own
   accel-props --trace examples/host-failure.json
+  accel-props --explain examples/listed-not-enabled.json
   accel-props --format json > props.json
   generate-profile | accel-props -               the profile from standard input
 
@@ -51,6 +52,7 @@ struct Options {
     std::optional<std::string> profilePath;
     std::string format = "table";
     bool trace = false;
+    bool explain = false;
     bool printDefault = false;
 };
 
@@ -66,7 +68,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     app.add_option("--format", options.format, "Output: an aligned table or JSON")
         ->check(CLI::IsMember({"table", "json"}))
         ->default_str("table");
-    app.add_flag("--trace", options.trace, "Add the host calls and each object's reference counts");
+    app.add_flag("--trace", options.trace,
+                 "Add the host calls with their answers and each object's reference counts");
+    app.add_flag("--explain", options.explain,
+                 "Say after each property why it has its value, from the host's answers");
     const CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
                                                    "Print the built-in profile and exit");
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
@@ -123,8 +128,9 @@ int run(int argc, char** argv) {
                                 ? loadProfile(*options->profilePath)
                                 : parseProfile(defaultProfileText(), kDefaultProfileName);
     const Outcome outcome = runFiller(profile);
-    printReport(std::cout, options->format == "json" ? Format::Json : Format::Table, profile,
-                outcome, options->trace);
+    const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
+                               options->trace, options->explain};
+    printReport(std::cout, report, profile, outcome);
     if (const int status = finishOutput(); status != 0) {
         return status;
     }

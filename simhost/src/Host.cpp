@@ -54,7 +54,7 @@ void countCall(Op op) {
     world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
 }
 
-void journal(Op op, const char* target, std::vector<std::string> args) {
+void journal(Op op, const char* target, std::vector<std::string> args, Result result) {
     World& w = world();
     std::exception_ptr toThrow;
     {
@@ -63,12 +63,12 @@ void journal(Op op, const char* target, std::vector<std::string> args) {
             // Runs in destructors: a journal that cannot grow loses the line
             // rather than letting an exception escape.
             try {
-                w.journal.push_back(Call{op, target, std::move(args)});
+                w.journal.push_back(Call{op, target, std::move(args), std::move(result)});
             } catch (...) {
             }
             return;
         }
-        w.journal.push_back(Call{op, target, std::move(args)});
+        w.journal.push_back(Call{op, target, std::move(args), std::move(result)});
         for (Fault& fault : w.faults) {
             if (!fault.armed) {
                 continue;
@@ -79,6 +79,9 @@ void journal(Op op, const char* target, std::vector<std::string> args) {
                 w.fired = true;
                 toThrow = fault.error;
             }
+        }
+        if (toThrow) {
+            w.journal.back().result = Result::threw();
         }
     }
     if (toThrow) {

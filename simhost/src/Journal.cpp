@@ -2,6 +2,7 @@
 #include "simhost/Journal.h"
 
 #include <cstdio>
+#include <string>
 
 namespace simhost {
 namespace {
@@ -130,6 +131,42 @@ std::string quoted(std::string_view text) {
         }
     }
     out += '"';
+    return out;
+}
+
+std::string Result::text() const {
+    switch (kind) {
+    case Kind::None:
+        return "";
+    case Kind::Threw:
+        return "threw";
+    case Kind::Bool:
+        return value ? "true" : "false";
+    case Kind::Handle:
+        return value && !names.empty() ? names.front() : "null";
+    case Kind::Name:
+        return quoted(names.empty() ? std::string_view() : std::string_view(names.front()));
+    case Kind::Entries:
+        return std::to_string(count) + (count == 1 ? " entry" : " entries");
+    case Kind::NameList: {
+        std::string out = "[";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            out += i == 0 ? "" : ", ";
+            out += quoted(names[i]);
+        }
+        out += ']';
+        return out;
+    }
+    }
+    return "";
+}
+
+std::string Call::answerText() const {
+    std::string out = text();
+    if (result.kind != Result::Kind::None) {
+        out += " -> ";
+        out += result.text();
+    }
     return out;
 }
 

@@ -20,24 +20,47 @@ Names namesOrEmpty(const std::map<std::string, Names>& byImpl, const std::string
     return found == byImpl.end() ? Names() : found->second;
 }
 
+// How many names are filed under `name`.
+std::size_t countOf(const std::map<std::string, Names>& byImpl, const std::string& name) {
+    // Not find(): a second caller of it would cost the lists' own lookup
+    // its inlining.
+    const auto found = byImpl.lower_bound(name);
+    return found == byImpl.end() || found->first != name ? 0 : found->second.size();
+}
+
+// The answers are worked out again for the journal rather than kept from
+// the call: the host's state does not change during a call, and a quiet
+// host then runs exactly the code it would run without a journal.
 class SimFactory final : public Zorvel::Proc::ICodecFactory, public Counted {
 public:
     SimFactory() : Counted(Object::Factory) {}
 
     Names GetDecoderImplNames(std::int32_t selector) override {
-        enter(Op::GetDecoderImplNames, label(), [&] { return Names{std::to_string(selector)}; });
+        enter(
+            Op::GetDecoderImplNames, label(), [&] { return Names{std::to_string(selector)}; },
+            [&] {
+                return Result::list(selector == 0 ? mediaCoreState().decoderImplNames : Names());
+            });
         return selector == 0 ? mediaCoreState().decoderImplNames : Names();
     }
     Names GetEncoderImplNames(std::int32_t selector) override {
-        enter(Op::GetEncoderImplNames, label(), [&] { return Names{std::to_string(selector)}; });
+        enter(
+            Op::GetEncoderImplNames, label(), [&] { return Names{std::to_string(selector)}; },
+            [&] {
+                return Result::list(selector == 0 ? mediaCoreState().encoderImplNames : Names());
+            });
         return selector == 0 ? mediaCoreState().encoderImplNames : Names();
     }
     Names GetDecodersForImpl(const std::string& implName) override {
-        enter(Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; });
+        enter(
+            Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; },
+            [&] { return Result::entries(countOf(mediaCoreState().decoders, implName)); });
         return namesOrEmpty(mediaCoreState().decoders, implName);
     }
     Names GetEncodersForImpl(const std::string& implName) override {
-        enter(Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; });
+        enter(
+            Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; },
+            [&] { return Result::entries(countOf(mediaCoreState().encoders, implName)); });
         return namesOrEmpty(mediaCoreState().encoders, implName);
     }
 };
@@ -47,13 +70,28 @@ public:
     explicit SimPolicy(Object side) : Counted(side) {}
 
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
-        enter(Op::IsImplDisabled, label(), [&] { return Names{quoted(entry), quoted(implName)}; });
+        enter(
+            Op::IsImplDisabled, label(),
+            [&] {
+                return Names{quoted(entry), quoted(implName)};
+            },
+            [&] { return Result::boolean(refuses(entry, implName)); });
+        return refuses(entry, implName);
+    }
+
+private:
+    bool refuses(const std::string& entry, const std::string& implName) const {
         const MediaCore& core = mediaCoreState();
         const auto& disabled =
             identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
         return disabled.count({entry, implName}) != 0;
     }
 };
+
+// What CoreManager answers for `object`: the object, or null.
+Result handle(Object object, bool null) {
+    return Result::handle(null ? nullptr : objectName(object));
+}
 
 // Hands out the current object with one new reference, or null. `Concrete`
 // is the class that makeObjects() creates for `object`; the static casts
@@ -124,19 +162,34 @@ CoreManager& CoreManager::Instance() {
 }
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
-    enter(Op::GetCodecFactory);
+    enter(
+        Op::GetCodecFactory, "", [] { return simhost::Names(); },
+        [] {
+            return simhost::detail::handle(simhost::Object::Factory,
+                                           simhost::detail::mediaCoreState().nullFactory);
+        });
     return simhost::detail::handOut<Proc::ICodecFactory, simhost::detail::SimFactory>(
         simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
-    enter(Op::GetEncoderPolicy);
+    enter(
+        Op::GetEncoderPolicy, "", [] { return simhost::Names(); },
+        [] {
+            return simhost::detail::handle(simhost::Object::EncoderPolicy,
+                                           simhost::detail::mediaCoreState().nullEncoderPolicy);
+        });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
-    enter(Op::GetDecoderPolicy);
+    enter(
+        Op::GetDecoderPolicy, "", [] { return simhost::Names(); },
+        [] {
+            return simhost::detail::handle(simhost::Object::DecoderPolicy,
+                                           simhost::detail::mediaCoreState().nullDecoderPolicy);
+        });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
 }
@@ -145,12 +198,22 @@ boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
 
 namespace Conf {
 
-std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
-    enter(Op::AcceleratorTypeToImplName, "",
-          [&] { return simhost::Names{std::to_string(static_cast<std::int32_t>(type))}; });
+namespace {
+
+std::string implNameOf(IFormatCodecVideo::AcceleratorType type) {
     const auto& names = simhost::detail::mediaCoreState().implNames;
     const auto found = names.find(static_cast<std::int32_t>(type));
     return found == names.end() ? std::string() : found->second;
+}
+
+} // namespace
+
+std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
+    enter(
+        Op::AcceleratorTypeToImplName, "",
+        [&] { return simhost::Names{std::to_string(static_cast<std::int32_t>(type))}; },
+        [&] { return simhost::Result::name(implNameOf(type)); });
+    return implNameOf(type);
 }
 
 } // namespace Conf

@@ -14,8 +14,9 @@ namespace simhost::detail {
 
 bool quiet();
 void countCall(Op op);
-// Journals the call and throws if an armed fault is due.
-void journal(Op op, const char* target, std::vector<std::string> args);
+// Journals the call with what it answers and throws if an armed fault is
+// due, recording the call as thrown instead.
+void journal(Op op, const char* target, std::vector<std::string> args, Result result = {});
 
 // Entry of every host operation: counts it, and unless the host is quiet
 // journals it with the arguments that makeArgs() formats.
@@ -28,6 +29,17 @@ template <class MakeArgs> void enter(Op op, const char* target, MakeArgs&& makeA
 
 inline void enter(Op op, const char* target = "") {
     enter(op, target, [] { return std::vector<std::string>(); });
+}
+
+// Entry of a host operation that answers: the same, with the result that
+// makeResult() describes journaled beside the call. A quiet host builds no
+// result.
+template <class MakeArgs, class MakeResult>
+void enter(Op op, const char* target, MakeArgs&& makeArgs, MakeResult&& makeResult) {
+    countCall(op);
+    if (!quiet()) {
+        journal(op, target, makeArgs(), makeResult());
+    }
 }
 
 // Base of the simulated host's reference-counted objects.

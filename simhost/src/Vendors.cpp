@@ -15,32 +15,44 @@ NvidiaManager& NvidiaManager::Instance() {
 }
 
 bool NvidiaManager::isInitialized() const {
-    enter(Op::NvidiaIsInitialized);
+    enter(
+        Op::NvidiaIsInitialized, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().initialized); });
     return nvidiaState().initialized;
 }
 
 bool NvidiaManager::AccelerationAvailable() const {
-    enter(Op::NvidiaAccelerationAvailable);
+    enter(
+        Op::NvidiaAccelerationAvailable, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().accelerationAvailable); });
     return nvidiaState().accelerationAvailable;
 }
 
 bool NvidiaManager::AccelerationDisabledByDriver() const {
-    enter(Op::NvidiaAccelerationDisabledByDriver);
+    enter(
+        Op::NvidiaAccelerationDisabledByDriver, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().accelerationDisabledByDriver); });
     return nvidiaState().accelerationDisabledByDriver;
 }
 
 bool NvidiaManager::EncoderAvailable() const {
-    enter(Op::NvidiaEncoderAvailable);
+    enter(
+        Op::NvidiaEncoderAvailable, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().encoderAvailable); });
     return nvidiaState().encoderAvailable;
 }
 
 bool NvidiaManager::SupportCanBeImproved() const {
-    enter(Op::NvidiaSupportCanBeImproved);
+    enter(
+        Op::NvidiaSupportCanBeImproved, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().supportCanBeImproved); });
     return nvidiaState().supportCanBeImproved;
 }
 
 bool NvidiaManager::NeedToUpdate() const {
-    enter(Op::NvidiaNeedToUpdate);
+    enter(
+        Op::NvidiaNeedToUpdate, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(nvidiaState().needToUpdate); });
     return nvidiaState().needToUpdate;
 }
 
@@ -53,12 +65,16 @@ AMFManager& AMFManager::Instance() {
 }
 
 bool AMFManager::Initialized() const {
-    enter(Op::AmfInitialized);
+    enter(
+        Op::AmfInitialized, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(amfState().initialized); });
     return amfState().initialized;
 }
 
 bool AMFManager::NeedsToUpdate() const {
-    enter(Op::AmfNeedsToUpdate);
+    enter(
+        Op::AmfNeedsToUpdate, "", [] { return simhost::Names(); },
+        [] { return simhost::Result::boolean(amfState().needsToUpdate); });
     return amfState().needsToUpdate;
 }
 

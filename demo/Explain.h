@@ -1,0 +1,41 @@
+// Why each property has its value, read from the host's journal of one run:
+// what the filler asked and what the host answered, not the profile.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simhost/Journal.h"
+
+namespace accelprops {
+
+// The fault position of each call (counted from 1 as "failure": {"call": n}
+// counts them), or 0 for calls that run in destructors and have none.
+std::vector<std::size_t> faultPositions(const std::vector<simhost::Call>& calls);
+
+// The call the host threw from, if any.
+struct ThrownCall {
+    std::size_t index;    // in the journal
+    std::size_t position; // as faultPositions() numbers it
+    simhost::Op op;
+};
+std::optional<ThrownCall> thrownCall(const std::vector<simhost::Call>& calls);
+
+// E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)".
+std::string describe(const ThrownCall& thrown);
+
+// The filler's keys that the run did not write, in the map's order: all of
+// them when the host threw before the _AVAILABLE keys, the _ENABLED keys
+// when it threw later. A key the map held before may still stand in it.
+std::vector<std::string> keysNotWritten(const std::vector<simhost::Call>& calls);
+
+// One line for each of the filler's eight keys, keyed by the key: why the
+// map holds what it holds after the run, or why the key was not written.
+// `after` is the map as the filler left it.
+std::map<std::string, std::string> explainRun(const std::vector<simhost::Call>& calls,
+                                              const std::map<std::string, std::string>& after);
+
+} // namespace accelprops
