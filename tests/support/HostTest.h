@@ -12,6 +12,7 @@
 
 #include "host/IFormatCodecVideo.h"
 #include "simhost/SimHost.h"
+#include "tests/support/Accelerators.h"
 
 namespace testsupport {
 
@@ -23,20 +24,6 @@ using Params = std::map<std::string, std::string>;
 // The exception the tests make the host throw.
 struct HostFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-// The four reported accelerators, in reporting order, with the
-// implementation names that the tests' media core gives them.
-struct Accelerator {
-    Type type;
-    const char* implName;
-    const char* prefix;
-};
-inline const std::vector<Accelerator> kAccelerators = {
-    {Type::IntelMedia, "mfx", "IM_HW"},
-    {Type::NvEnc, "nvenc", "NVENC"},
-    {Type::NvDec, "nvdec", "NVDEC"},
-    {Type::Amf, "amf", "AMF"},
 };
 
 inline std::string implNameOf(Type type) {
