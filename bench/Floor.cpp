@@ -83,7 +83,7 @@ void judgeEntries(Type type, const PolicyPtr& encoderPolicy, const PolicyPtr& de
 // One map write at least cost: the key made from its literal, the value made
 // from its literal and moved in.
 template <std::size_t N> void put(Params& params, const char (&key)[N], bool yes) {
-    params[std::string(key)] = yes ? std::string("YES") : std::string("NO");
+    params[std::string(key, N - 1)] = yes ? std::string("YES", 3) : std::string("NO", 2);
 }
 
 } // namespace
