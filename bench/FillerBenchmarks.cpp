@@ -12,6 +12,7 @@
 
 #if !defined(_WIN32)
 # include <dlfcn.h>
+# include <sys/resource.h>
 # include <unistd.h>
 #endif
 
@@ -41,16 +42,46 @@ const simhost::MediaCore& cachedCore(std::size_t entriesPerSide) {
     return found->second;
 }
 
+// Minor page faults of the process so far: the heap growing, or shrinking
+// and growing again, shows here.
+long minorFaults() {
+#if defined(_WIN32)
+    return 0;
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+#endif
+}
+
+// Reports the minor page faults per call as the counter "faults".
+class FaultCounter {
+public:
+    explicit FaultCounter(benchmark::State& state) : state_(state), start_(minorFaults()) {}
+    ~FaultCounter() {
+        state_.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - start_),
+                                                       benchmark::Counter::kAvgIterations);
+    }
+    FaultCounter(const FaultCounter&) = delete;
+    FaultCounter& operator=(const FaultCounter&) = delete;
+
+private:
+    benchmark::State& state_;
+    long start_;
+};
+
 template <class Fill> void measure(benchmark::State& state, MapState map, const Fill& fill) {
     if (map == MapState::Warm) {
         Params params;
         fill(params);
+        const FaultCounter faults(state);
         for (auto _ : state) {
             fill(params);
         }
         return;
     }
     std::vector<Params> maps(kEmptyMaps);
+    const FaultCounter faults(state);
     std::size_t next = 0;
     for (auto _ : state) {
         if (next == maps.size()) {

@@ -35,7 +35,9 @@ constexpr std::array<Reported, kCount> kReported{{
 }};
 using Indices = std::make_index_sequence<kCount>;
 
-std::string BoolToYesNo(bool value) { return value ? std::string("YES") : std::string("NO"); }
+inline std::string BoolToYesNo(bool value) {
+    return value ? std::string("YES") : std::string("NO");
+}
 
 // Each write makes its key from a literal of known length and moves the
 // value in. The writes are unrolled at compile time so that the lengths are
