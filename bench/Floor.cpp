@@ -102,10 +102,10 @@ FloorPlan makeFloorPlan(const simhost::MediaCore& core) {
             contains(core.decoderImplNames, impl) || contains(core.encoderImplNames, impl);
         std::size_t permitted = 0;
         for (const std::string& entry : decoders) {
-            permitted += core.decoderDisabled.count({entry, impl}) == 0 ? 1 : 0;
+            permitted += core.decoderDisabled.count({entry, impl}) == 0 ? 1U : 0U;
         }
         for (const std::string& entry : encoders) {
-            permitted += core.encoderDisabled.count({entry, impl}) == 0 ? 1 : 0;
+            permitted += core.encoderDisabled.count({entry, impl}) == 0 ? 1U : 0U;
         }
 
         FloorPlan::Step& step = plan.steps[i];

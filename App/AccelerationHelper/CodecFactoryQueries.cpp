@@ -44,22 +44,6 @@ template <Side side> bool codecListTest(AcceleratorType type) {
     return !entries.empty();
 }
 
-// Same length and same bytes, compared in place: implementation names are
-// short, and a call of memcmp for each listed name costs more than the
-// comparison (about 110 instructions of about 8,000 per appendParams call on
-// a lean host with two names per list).
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Declaration order is clean-up order in reverse: name, list, factory.
 template <Side side> bool nameListTest(AcceleratorType type) {
     const boost::intrusive_ptr<ICodecFactory> factory =
@@ -67,7 +51,7 @@ template <Side side> bool nameListTest(AcceleratorType type) {
     const List names = factory ? implNames<side>(*factory) : List();
     const std::string name = AcceleratorTypeToImplName(type);
     for (const std::string& listed : names) {
-        if (sameName(listed, name)) {
+        if (listed == name) {
             return true;
         }
     }
