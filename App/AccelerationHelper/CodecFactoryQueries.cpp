@@ -1,7 +1,6 @@
 // The codec-factory queries: one list fetched per side, then given back.
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
