@@ -32,7 +32,7 @@ List encodersFor(Proc::ICodecFactory* factory, Conf::IFormatCodecVideo::Accelera
 // Counts the entries that `policy` permits. A null policy permits all; the
 // name is computed for every entry all the same.
 inline std::size_t countEnabled(const List& entries, Proc::IPolicyEx* policy,
-                         Conf::IFormatCodecVideo::AcceleratorType type) {
+                                Conf::IFormatCodecVideo::AcceleratorType type) {
     std::size_t enabled = 0;
     for (const std::string& entry : entries) {
         const std::string name = AcceleratorTypeToImplName(type);
