@@ -2,7 +2,7 @@
 // only around each call, so that the collected instructions divided by the
 // number of calls are the instructions per call.
 //
-//   zorvel_callgrind_driver appendParams|floor <entries per side> empty|warm <calls>
+//   zorvel_callgrind_driver[_lean] appendParams|floor <entries per side> empty|warm <calls>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,8 +11,8 @@
 #include <valgrind/callgrind.h>
 
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "bench/BenchHost.h"
 #include "bench/Floor.h"
-#include "simhost/SimHost.h"
 
 namespace {
 
@@ -55,12 +55,14 @@ int main(int argc, char** argv) {
     const MapState map = mapName == "empty" ? MapState::Empty : MapState::Warm;
 
     const simhost::MediaCore core = mediaCore(entries);
-    simhost::freshHost(core).setQuiet(true);
+    useHostState(core);
     if (subject == "floor") {
         const FloorPlan plan = makeFloorPlan(core);
         run(map, calls, [&plan](Params& params) { floorAppendParams(plan, params); });
     } else {
-        Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller filler;
+        // Called as the host calls it: through the interface.
+        Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller concrete;
+        Zorvel::Tracking::IDataFiller& filler = concrete;
         run(map, calls, [&filler](Params& params) { filler.appendParams(params); });
     }
     return 0;

@@ -1,9 +1,9 @@
-// appendParams and its floor on the quiet simulated host, for every size and
-// map state, registered in pairs so that each pair runs side by side; the run
+// appendParams and its floor on the binary's host, for every size and map
+// state, registered in pairs so that each pair runs side by side; the run
 // ends with the table of their ratios.
 //
-//   zorvel_bench [benchmark flags]   checks the floor, then benchmarks
-//   zorvel_bench --verify_only       only checks the floor
+//   zorvel_bench[_lean] [benchmark flags]   checks the floor, then benchmarks
+//   zorvel_bench[_lean] --verify_only       only checks the floor
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -11,16 +11,18 @@
 #include <vector>
 
 #if !defined(_WIN32)
+# include <dlfcn.h>
+# include <sys/resource.h>
 # include <unistd.h>
 #endif
 
 #include <benchmark/benchmark.h>
 
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "bench/BenchHost.h"
 #include "bench/Floor.h"
-#include "bench/FloorCheck.h"
 #include "bench/RatioReporter.h"
-#include "simhost/SimHost.h"
+#include "host/IFormatCodecVideo.h"
 
 namespace {
 
@@ -40,16 +42,46 @@ const simhost::MediaCore& cachedCore(std::size_t entriesPerSide) {
     return found->second;
 }
 
+// Minor page faults of the process so far: the heap growing, or shrinking
+// and growing again, shows here.
+long minorFaults() {
+#if defined(_WIN32)
+    return 0;
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+#endif
+}
+
+// Reports the minor page faults per call as the counter "faults".
+class FaultCounter {
+public:
+    explicit FaultCounter(benchmark::State& state) : state_(state), start_(minorFaults()) {}
+    ~FaultCounter() {
+        state_.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - start_),
+                                                       benchmark::Counter::kAvgIterations);
+    }
+    FaultCounter(const FaultCounter&) = delete;
+    FaultCounter& operator=(const FaultCounter&) = delete;
+
+private:
+    benchmark::State& state_;
+    long start_;
+};
+
 template <class Fill> void measure(benchmark::State& state, MapState map, const Fill& fill) {
     if (map == MapState::Warm) {
         Params params;
         fill(params);
+        const FaultCounter faults(state);
         for (auto _ : state) {
             fill(params);
         }
         return;
     }
     std::vector<Params> maps(kEmptyMaps);
+    const FaultCounter faults(state);
     std::size_t next = 0;
     for (auto _ : state) {
         if (next == maps.size()) {
@@ -65,7 +97,7 @@ template <class Fill> void measure(benchmark::State& state, MapState map, const 
 }
 
 void fillerBenchmark(benchmark::State& state, std::size_t entriesPerSide, MapState map) {
-    simhost::freshHost(cachedCore(entriesPerSide)).setQuiet(true);
+    useHostState(cachedCore(entriesPerSide));
     // Called as the host calls it: through the interface.
     AcceleratorsPropertiesFiller concrete;
     IDataFiller& filler = concrete;
@@ -75,7 +107,7 @@ void fillerBenchmark(benchmark::State& state, std::size_t entriesPerSide, MapSta
 void floorBenchmark(benchmark::State& state, std::size_t entriesPerSide, MapState map) {
     const simhost::MediaCore& core = cachedCore(entriesPerSide);
     const FloorPlan plan = makeFloorPlan(core);
-    simhost::freshHost(core).setQuiet(true);
+    useHostState(core);
     measure(state, map, [&plan](Params& params) { floorAppendParams(plan, params); });
 }
 
@@ -114,6 +146,18 @@ benchmark::ConsoleReporter::OutputOptions consoleOptions(int argc, char** argv) 
                  : benchmark::ConsoleReporter::OO_Tabular;
 }
 
+// The file of the host library that the process loaded.
+std::string hostLibrary() {
+#if !defined(_WIN32)
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Zorvel::Conf::AcceleratorTypeToImplName), &info) != 0 &&
+        info.dli_fname != nullptr) {
+        return info.dli_fname;
+    }
+#endif
+    return "?";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +170,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::cout << "host: " << hostName() << " (" << hostLibrary() << ")\n";
     const auto options = consoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -141,7 +186,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    RatioReporter reporter(options);
+    RatioReporter reporter(options, hostName());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,8 @@
+// The floor of appendParams: its host calls and its eight writes, nothing else.
 #include "bench/Floor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ using FactoryPtr = boost::intrusive_ptr<Zorvel::Proc::ICodecFactory>;
 using PolicyPtr = boost::intrusive_ptr<Zorvel::Proc::IPolicyEx>;
 using List = std::vector<std::string>;
 
+constexpr std::array<Type, 4> kOrder{Type::IntelMedia, Type::NvEnc, Type::NvDec, Type::Amf};
+
 const simhost::Names& entriesOf(const std::map<std::string, simhost::Names>& byImpl,
                                 const std::string& impl) {
     static const simhost::Names none;
@@ -32,17 +36,27 @@ bool contains(const simhost::Names& names, const std::string& name) {
 }
 
 // Each local is given back in the order that the queries give it back.
-void entriesTest(Type type, bool decoderSide) {
+void decodersTest(Type type) {
     const FactoryPtr factory = CoreManager::Instance().GetCodecFactory();
     const std::string name = AcceleratorTypeToImplName(type);
-    const List entries =
-        decoderSide ? factory->GetDecodersForImpl(name) : factory->GetEncodersForImpl(name);
+    const List entries = factory->GetDecodersForImpl(name);
 }
 
-void namesTest(Type type, bool decoderSide) {
+void encodersTest(Type type) {
     const FactoryPtr factory = CoreManager::Instance().GetCodecFactory();
-    const List names =
-        decoderSide ? factory->GetDecoderImplNames(0) : factory->GetEncoderImplNames(0);
+    const std::string name = AcceleratorTypeToImplName(type);
+    const List entries = factory->GetEncodersForImpl(name);
+}
+
+void decoderNamesTest(Type type) {
+    const FactoryPtr factory = CoreManager::Instance().GetCodecFactory();
+    const List names = factory->GetDecoderImplNames(0);
+    const std::string name = AcceleratorTypeToImplName(type);
+}
+
+void encoderNamesTest(Type type) {
+    const FactoryPtr factory = CoreManager::Instance().GetCodecFactory();
+    const List names = factory->GetEncoderImplNames(0);
     const std::string name = AcceleratorTypeToImplName(type);
 }
 
@@ -66,13 +80,19 @@ void judgeEntries(Type type, const PolicyPtr& encoderPolicy, const PolicyPtr& de
     decoder.reset();
 }
 
+// One map write at least cost: the key made from its literal, the value made
+// from its literal and moved in.
+template <std::size_t N> void put(Params& params, const char (&key)[N], bool yes) {
+    params[std::string(key, N - 1)] = yes ? std::string("YES", 3) : std::string("NO", 2);
+}
+
 } // namespace
 
 FloorPlan makeFloorPlan(const simhost::MediaCore& core) {
     FloorPlan plan{};
-    for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
-        const Accelerator& a = kAccelerators[i];
-        const auto found = core.implNames.find(static_cast<std::int32_t>(a.type));
+    for (std::size_t i = 0; i < kOrder.size(); ++i) {
+        const Type type = kOrder[i];
+        const auto found = core.implNames.find(static_cast<std::int32_t>(type));
         const std::string impl = found == core.implNames.end() ? std::string() : found->second;
 
         const simhost::Names& decoders = entriesOf(core.decoders, impl);
@@ -89,43 +109,44 @@ FloorPlan makeFloorPlan(const simhost::MediaCore& core) {
         }
 
         FloorPlan::Step& step = plan.steps[i];
-        step.type = a.type;
+        step.type = type;
         step.decoderHasEntries = !decoders.empty();
         step.decoderListsName = contains(core.decoderImplNames, impl);
-        step.availableKey = a.availableKey;
-        step.enabledKey = a.enabledKey;
-        step.available = available ? "YES" : "NO";
-        step.enabled = available && listed && permitted > 0 ? "YES" : "NO";
+        step.available = available;
+        step.enabled = available && listed && permitted > 0;
     }
     return plan;
 }
 
 void floorAppendParams(const FloorPlan& plan, Params& params) {
-    for (const FloorPlan::Step& step : plan.steps) {
-        entriesTest(step.type, true);
+    const auto& s = plan.steps;
+    for (const FloorPlan::Step& step : s) {
+        decodersTest(step.type);
         if (!step.decoderHasEntries) {
-            entriesTest(step.type, false);
+            encodersTest(step.type);
         }
     }
-    for (const FloorPlan::Step& step : plan.steps) {
-        namesTest(step.type, true);
+    for (const FloorPlan::Step& step : s) {
+        decoderNamesTest(step.type);
         if (!step.decoderListsName) {
-            namesTest(step.type, false);
+            encoderNamesTest(step.type);
         }
     }
-    for (const FloorPlan::Step& step : plan.steps) {
-        params[std::string(step.availableKey)] = step.available;
-    }
+    put(params, "IM_HW_AVAILABLE", s[0].available);
+    put(params, "NVENC_AVAILABLE", s[1].available);
+    put(params, "NVDEC_AVAILABLE", s[2].available);
+    put(params, "AMF_AVAILABLE", s[3].available);
 
     // Declared in this order so that the decoder policy goes first.
     const PolicyPtr encoderPolicy = CoreManager::Instance().GetEncoderPolicy();
     const PolicyPtr decoderPolicy = CoreManager::Instance().GetDecoderPolicy();
-    for (const FloorPlan::Step& step : plan.steps) {
+    for (const FloorPlan::Step& step : s) {
         judgeEntries(step.type, encoderPolicy, decoderPolicy);
     }
-    for (const FloorPlan::Step& step : plan.steps) {
-        params[std::string(step.enabledKey)] = step.enabled;
-    }
+    put(params, "IM_HW_ENABLED", s[0].enabled);
+    put(params, "NVENC_ENABLED", s[1].enabled);
+    put(params, "NVDEC_ENABLED", s[2].enabled);
+    put(params, "AMF_ENABLED", s[3].enabled);
 }
 
 } // namespace benchsupport

@@ -1,11 +1,17 @@
 // The floor of one appendParams call: the host calls that the call cannot
-// avoid, in its order and with its arguments, and the eight map writes, with
-// nothing else. Which calls are due is worked out ahead from the host's state,
-// so the floor judges nothing while it runs.
+// avoid, in its order and with its arguments, the same references taken and
+// given back, and the eight map writes done at least cost. Which calls are
+// due and what is written is worked out ahead from the host's state, so the
+// floor judges nothing while it runs.
+//
+// The floor is a deliberate copy of appendParams' sequence of host calls,
+// written out by hand so that it carries none of the library's own work.
+// The benchmarks check before they measure, and the CTest test
+// bench_floor_matches_filler checks, that it makes the same calls as
+// appendParams (the simulated host's journal) and leaves the same map.
 #pragma once
 
 #include <array>
-#include <string_view>
 
 #include "bench/FloorExport.h"
 #include "bench/Scenario.h"
@@ -19,12 +25,11 @@ struct FloorPlan {
         // is not asked.
         bool decoderHasEntries;
         bool decoderListsName;
-        std::string_view availableKey;
-        std::string_view enabledKey;
-        std::string_view available; // "YES" or "NO"
-        std::string_view enabled;
+        bool available;
+        bool enabled;
     };
-    std::array<Step, kAccelerators.size()> steps;
+    // IM_HW, NVENC, NVDEC, AMF: the reporting order.
+    std::array<Step, 4> steps;
 };
 
 // What appendParams asks and answers on a host in `core`'s state.

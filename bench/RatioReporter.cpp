@@ -1,9 +1,12 @@
+// The benchmark run's console output and its ratio tables.
 #include "bench/RatioReporter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <ostream>
+
+#include "tests/support/Accelerators.h"
 
 namespace benchsupport {
 namespace {
@@ -65,7 +68,8 @@ void RatioReporter::Finalize() {
     };
 
     char line[160];
-    out << "\nappendParams / floor: CPU time per call, fastest repetition\n";
+    out << "\nappendParams / floor on the " << host_
+        << " host: CPU time per call, fastest repetition\n";
     std::snprintf(line, sizeof line, "%8s  %-5s  %14s  %14s  %6s  %12s\n", "entries", "map",
                   "appendParams", "floor", "ratio", "median ratio");
     out << line;
@@ -91,8 +95,9 @@ void RatioReporter::Finalize() {
     // Each step adds one entry to each side of each accelerator: eight list
     // entries in all. From 0 to 1 the encoder side stops being asked, so the
     // slope starts at 1.
-    const std::size_t listsPerStep = 2 * kAccelerators.size();
-    out << "\ncost per added list entry, warm map, fastest repetition\n";
+    const std::size_t listsPerStep = 2 * testsupport::kAccelerators.size();
+    out << "\ncost per added list entry on the " << host_
+        << " host, warm map, fastest repetition\n";
     std::snprintf(line, sizeof line, "%15s  %14s  %14s\n", "entries", "appendParams", "floor");
     out << line;
     for (std::size_t i = 1; i < kSizes.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,12 +21,15 @@ std::string benchmarkName(const char* subject, MapState map, std::size_t entries
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+    // `host` names the host in the tables' titles.
+    RatioReporter(OutputOptions options, std::string host)
+        : ConsoleReporter(options), host_(std::move(host)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
 private:
+    std::string host_;
     // CPU nanoseconds per call of each repetition, by benchmark name.
     std::map<std::string, std::vector<double>> times_;
     // The "median" aggregates, for runs that report nothing else.

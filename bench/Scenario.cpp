@@ -1,13 +1,16 @@
+// The benchmarks' host state per size, on the accelerators of the tests.
 #include "bench/Scenario.h"
 
 #include <cstdint>
+
+#include "tests/support/Accelerators.h"
 
 namespace benchsupport {
 
 simhost::MediaCore mediaCore(std::size_t entriesPerSide) {
     simhost::MediaCore core;
     bool decoderSide = true;
-    for (const Accelerator& a : kAccelerators) {
+    for (const testsupport::Accelerator& a : testsupport::kAccelerators) {
         const std::string impl = a.implName;
         core.implNames[static_cast<std::int32_t>(a.type)] = impl;
         (decoderSide ? core.decoderImplNames : core.encoderImplNames).push_back(impl);

@@ -1,7 +1,7 @@
-// The simulated host's state for one benchmark size: each reported
-// accelerator has the same number of decoder and encoder entries, half of the
-// implementations are listed on the decoder side and half on the encoder
-// side, and one decoder entry per accelerator is refused by its policy.
+// The host's state for one benchmark size: each reported accelerator has the
+// same number of decoder and encoder entries, half of the implementations
+// are listed on the decoder side and half on the encoder side, and one
+// decoder entry per accelerator is refused by its policy.
 #pragma once
 
 #include <array>
@@ -17,22 +17,6 @@ namespace benchsupport {
 using Type = Zorvel::Conf::IFormatCodecVideo::AcceleratorType;
 using Params = std::map<std::string, std::string>;
 
-struct Accelerator {
-    Type type;
-    const char* implName;
-    const char* availableKey;
-    const char* enabledKey;
-};
-
-// Reporting order of the filler. Every name and entry fits the small-string
-// buffer, so the host's strings cost no allocation of their own.
-inline constexpr std::array<Accelerator, 4> kAccelerators{{
-    {Type::IntelMedia, "mfx", "IM_HW_AVAILABLE", "IM_HW_ENABLED"},
-    {Type::NvEnc, "nvenc", "NVENC_AVAILABLE", "NVENC_ENABLED"},
-    {Type::NvDec, "nvdec", "NVDEC_AVAILABLE", "NVDEC_ENABLED"},
-    {Type::Amf, "amf", "AMF_AVAILABLE", "AMF_ENABLED"},
-}};
-
 // The entry counts per side that the benchmarks cover.
 inline constexpr std::array<std::size_t, 5> kSizes{0, 1, 16, 256, 4096};
 
@@ -42,6 +26,8 @@ enum class MapState { Empty, Warm };
 inline constexpr std::array<MapState, 2> kMapStates{MapState::Empty, MapState::Warm};
 inline const char* mapStateName(MapState map) { return map == MapState::Empty ? "empty" : "warm"; }
 
+// Every name and entry fits the small-string buffer, so the host's strings
+// cost no allocation of their own.
 simhost::MediaCore mediaCore(std::size_t entriesPerSide);
 
 } // namespace benchsupport

@@ -1,7 +1,7 @@
 // The queries of the codec factory's decoder and encoder lists per accelerator.
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,43 +16,41 @@ namespace {
 using Conf::AcceleratorTypeToImplName;
 using Proc::ICodecFactory;
 using List = std::vector<std::string>;
-using EntriesOp = List (ICodecFactory::*)(const std::string&);
-using NamesOp = List (ICodecFactory::*)(std::int32_t);
+
+enum class Side { Decoder, Encoder };
 
 // The lists are only ever asked for the selector 0.
 constexpr std::int32_t kAllImplNames = 0;
 
+// The side is a template argument so that each query makes a direct virtual
+// call on the factory.
+template <Side side> List entriesForImpl(ICodecFactory& factory, const std::string& name) {
+    return side == Side::Decoder ? factory.GetDecodersForImpl(name)
+                                 : factory.GetEncodersForImpl(name);
+}
+
+template <Side side> List implNames(ICodecFactory& factory) {
+    return side == Side::Decoder ? factory.GetDecoderImplNames(kAllImplNames)
+                                 : factory.GetEncoderImplNames(kAllImplNames);
+}
+
 // Declaration order is clean-up order in reverse: list, name, factory.
-bool codecListTest(AcceleratorType type, EntriesOp entriesForImpl) {
+template <Side side> bool codecListTest(AcceleratorType type) {
     const boost::intrusive_ptr<ICodecFactory> factory =
         Core::CoreManager::Instance().GetCodecFactory();
     const std::string name = AcceleratorTypeToImplName(type);
-    const List entries = factory ? (factory.get()->*entriesForImpl)(name) : List();
+    const List entries = factory ? entriesForImpl<side>(*factory, name) : List();
     return !entries.empty();
 }
 
-// Same length and same bytes. Implementation names are short: comparing
-// them in place costs less than a call of memcmp for each.
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Declaration order is clean-up order in reverse: name, list, factory.
-bool nameListTest(AcceleratorType type, NamesOp implNames) {
+template <Side side> bool nameListTest(AcceleratorType type) {
     const boost::intrusive_ptr<ICodecFactory> factory =
         Core::CoreManager::Instance().GetCodecFactory();
-    const List names = factory ? (factory.get()->*implNames)(kAllImplNames) : List();
+    const List names = factory ? implNames<side>(*factory) : List();
     const std::string name = AcceleratorTypeToImplName(type);
     for (const std::string& listed : names) {
-        if (sameName(listed, name)) {
+        if (listed == name) {
             return true;
         }
     }
@@ -62,29 +60,27 @@ bool nameListTest(AcceleratorType type, NamesOp implNames) {
 } // namespace
 
 bool IsAcceleratorAvailable(AcceleratorType type) {
-    return codecListTest(type, &ICodecFactory::GetDecodersForImpl) ||
-           codecListTest(type, &ICodecFactory::GetEncodersForImpl);
+    return codecListTest<Side::Decoder>(type) || codecListTest<Side::Encoder>(type);
 }
 
 bool IsAcceleratorImplListed(AcceleratorType type) {
-    return nameListTest(type, &ICodecFactory::GetDecoderImplNames) ||
-           nameListTest(type, &ICodecFactory::GetEncoderImplNames);
+    return nameListTest<Side::Decoder>(type) || nameListTest<Side::Encoder>(type);
 }
 
 bool IsAcceleratorDecoderAvailable(AcceleratorType type) {
-    return codecListTest(type, &ICodecFactory::GetDecodersForImpl);
+    return codecListTest<Side::Decoder>(type);
 }
 
 bool IsAcceleratorEncoderAvailable(AcceleratorType type) {
-    return codecListTest(type, &ICodecFactory::GetEncodersForImpl);
+    return codecListTest<Side::Encoder>(type);
 }
 
 bool IsAcceleratorDecoderImplListed(AcceleratorType type) {
-    return nameListTest(type, &ICodecFactory::GetDecoderImplNames);
+    return nameListTest<Side::Decoder>(type);
 }
 
 bool IsAcceleratorEncoderImplListed(AcceleratorType type) {
-    return nameListTest(type, &ICodecFactory::GetEncoderImplNames);
+    return nameListTest<Side::Encoder>(type);
 }
 
 bool HasAcceleratorDecoders(AcceleratorType type) { return IsAcceleratorDecoderAvailable(type); }

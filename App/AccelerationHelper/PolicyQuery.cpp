@@ -15,20 +15,24 @@ namespace {
 using Conf::AcceleratorTypeToImplName;
 using List = std::vector<std::string>;
 using PolicyPtr = boost::intrusive_ptr<Proc::IPolicyEx>;
-using EntriesOp = List (Proc::ICodecFactory::*)(const std::string&);
 
 // The entries filed under a freshly computed implementation name; the name
 // is gone once the list has been returned. A null factory has no entries.
-List entriesFor(Proc::ICodecFactory* factory, EntriesOp entriesForImpl,
-                Conf::IFormatCodecVideo::AcceleratorType type) {
+// Each side is its own function, so that the call on the factory is direct.
+List decodersFor(Proc::ICodecFactory* factory, Conf::IFormatCodecVideo::AcceleratorType type) {
     const std::string name = AcceleratorTypeToImplName(type);
-    return factory ? (factory->*entriesForImpl)(name) : List();
+    return factory ? factory->GetDecodersForImpl(name) : List();
+}
+
+List encodersFor(Proc::ICodecFactory* factory, Conf::IFormatCodecVideo::AcceleratorType type) {
+    const std::string name = AcceleratorTypeToImplName(type);
+    return factory ? factory->GetEncodersForImpl(name) : List();
 }
 
 // Counts the entries that `policy` permits. A null policy permits all; the
 // name is computed for every entry all the same.
-std::size_t countEnabled(const List& entries, Proc::IPolicyEx* policy,
-                         Conf::IFormatCodecVideo::AcceleratorType type) {
+inline std::size_t countEnabled(const List& entries, Proc::IPolicyEx* policy,
+                                Conf::IFormatCodecVideo::AcceleratorType type) {
     std::size_t enabled = 0;
     for (const std::string& entry : entries) {
         const std::string name = AcceleratorTypeToImplName(type);
@@ -50,8 +54,8 @@ AcceleratorEnableState IsAcceleratorEnabled(Conf::IFormatCodecVideo::Accelerator
     const PolicyPtr encoder = std::move(encoderPolicy);
     const boost::intrusive_ptr<Proc::ICodecFactory> factory =
         Core::CoreManager::Instance().GetCodecFactory();
-    const List encoders = entriesFor(factory.get(), &Proc::ICodecFactory::GetEncodersForImpl, type);
-    const List decoders = entriesFor(factory.get(), &Proc::ICodecFactory::GetDecodersForImpl, type);
+    const List encoders = encodersFor(factory.get(), type);
+    const List decoders = decodersFor(factory.get(), type);
 
     if (encoders.empty() && decoders.empty()) {
         return AcceleratorEnableState::NotEnabled;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -17,7 +18,7 @@ namespace Helper = App::AccelerationHelper;
 using Type = Conf::IFormatCodecVideo::AcceleratorType;
 using PolicyPtr = boost::intrusive_ptr<Proc::IPolicyEx>;
 
-// Keys as views: their lengths are known when the key strings are made.
+// Keys as views of their literals.
 struct Reported {
     Type type;
     std::string_view availableKey;
@@ -32,12 +33,25 @@ constexpr std::array<Reported, kCount> kReported{{
     {Type::NvDec, "NVDEC_AVAILABLE", "NVDEC_ENABLED"},
     {Type::Amf, "AMF_AVAILABLE", "AMF_ENABLED"},
 }};
+using Indices = std::make_index_sequence<kCount>;
 
-std::string BoolToYesNo(bool value) { return value ? std::string("YES") : std::string("NO"); }
+inline std::string BoolToYesNo(bool value) {
+    return value ? std::string("YES") : std::string("NO");
+}
 
-void writeProperty(std::map<std::string, std::string>& params, std::string_view key, bool value) {
-    std::string text = BoolToYesNo(value);
-    params[std::string(key)] = std::move(text);
+// Each write makes its key from a literal of known length and moves the
+// value in. The writes are unrolled at compile time so that the lengths are
+// constants where the keys are made.
+template <std::size_t... I>
+void writeAvailable(std::map<std::string, std::string>& params,
+                    const std::array<bool, kCount>& values, std::index_sequence<I...>) {
+    ((params[std::string(std::get<I>(kReported).availableKey)] = BoolToYesNo(values[I])), ...);
+}
+
+template <std::size_t... I>
+void writeEnabled(std::map<std::string, std::string>& params,
+                  const std::array<bool, kCount>& values, std::index_sequence<I...>) {
+    ((params[std::string(std::get<I>(kReported).enabledKey)] = BoolToYesNo(values[I])), ...);
 }
 
 } // namespace
@@ -75,9 +89,7 @@ void AcceleratorsPropertiesFiller::appendParams(std::map<std::string, std::strin
     for (std::size_t i = 0; i < kCount; ++i) {
         listed[i] = Helper::IsAcceleratorImplListed(kReported[i].type);
     }
-    for (std::size_t i = 0; i < kCount; ++i) {
-        writeProperty(params, kReported[i].availableKey, available[i]);
-    }
+    writeAvailable(params, available, Indices());
 
     // Fetched once, after the _AVAILABLE properties are in the map; the
     // decoder policy is released before the encoder policy.
@@ -92,9 +104,11 @@ void AcceleratorsPropertiesFiller::appendParams(std::map<std::string, std::strin
                                                   std::move(decoderCopy)) !=
                      Helper::AcceleratorEnableState::NotEnabled;
     }
+    std::array<bool, kCount> reported{};
     for (std::size_t i = 0; i < kCount; ++i) {
-        writeProperty(params, kReported[i].enabledKey, available[i] && listed[i] && enabled[i]);
+        reported[i] = available[i] && listed[i] && enabled[i];
     }
+    writeEnabled(params, reported, Indices());
 }
 
 } // namespace Zorvel::Tracking::Fillers

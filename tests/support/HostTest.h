@@ -12,6 +12,7 @@
 
 #include "host/IFormatCodecVideo.h"
 #include "simhost/SimHost.h"
+#include "tests/support/Accelerators.h"
 
 namespace testsupport {
 
@@ -25,19 +26,6 @@ struct HostFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The four reported accelerators, in reporting order, with the
-// implementation names that the tests' media core gives them.
-struct Accelerator {
-    Type type;
-    const char* implName;
-    const char* prefix;
-};
-inline const std::vector<Accelerator> kAccelerators = {
-    {Type::IntelMedia, "mfx", "IM_HW"},
-    {Type::NvEnc, "nvenc", "NVENC"},
-    {Type::NvDec, "nvdec", "NVDEC"},
-    {Type::Amf, "amf", "AMF"},
-};
 
 // Every reference-counted host object holds only the host's own reference.
 inline void expectBaselineRefs(const simhost::Host& host) {

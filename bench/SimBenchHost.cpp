@@ -1,4 +1,6 @@
-#include "bench/FloorCheck.h"
+// The benchmarks' host is the simulated host, quiet while measured; the
+// floor is checked against appendParams by its journal.
+#include "bench/BenchHost.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,6 +37,10 @@ std::string difference(const std::vector<simhost::Call>& filler,
 }
 
 } // namespace
+
+const char* hostName() { return "simulated"; }
+
+void useHostState(const simhost::MediaCore& core) { simhost::freshHost(core).setQuiet(true); }
 
 bool floorMatchesFiller(std::ostream& out) {
     bool matches = true;
