@@ -37,6 +37,11 @@ function(zorvel_reproducible)
         endforeach()
         get_target_property(type ${target} TYPE)
         if(type MATCHES "SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE")
+            # With link-time optimisation the debug information is written at
+            # link time, in the build tree: the link needs the same maps.
+            foreach(map IN LISTS maps)
+                target_link_options(${target} PRIVATE "-fdebug-prefix-map=${map}")
+            endforeach()
             if(WIN32)
                 target_link_options(${target} PRIVATE "LINKER:--no-insert-timestamp")
             elseif(NOT APPLE)

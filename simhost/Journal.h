@@ -57,11 +57,11 @@ constexpr bool isNoThrow(Op op) { return op == Op::Release || op == Op::DataFill
 struct Result {
     enum class Kind : std::uint8_t {
         None,
-        Threw,   // the host threw from the call
-        Bool,    // `value`
-        Handle,  // `value`: whether a handle was given; `names`: its object, if so
-        Name,    // `names`: the one name returned
-        Entries, // `count`: how many entries the list held
+        Threw,    // the host threw from the call
+        Bool,     // `value`
+        Handle,   // `value`: whether a handle was given; `names`: its object, if so
+        Name,     // `names`: the one name returned
+        Entries,  // `count`: how many entries the list held
         NameList, // `names`: the list returned
     };
     Kind kind = Kind::None;
