@@ -26,4 +26,14 @@ inline std::string availableKey(const Accelerator& a) {
 }
 inline std::string enabledKey(const Accelerator& a) { return std::string(a.prefix) + "_ENABLED"; }
 
+// The names a profile may give them: "IM_HW or 1, NVENC or 0, NVDEC or 4, AMF or 3".
+inline std::string knownAccelerators() {
+    std::string known;
+    for (const Accelerator& a : kAccelerators) {
+        known += known.empty() ? "" : ", ";
+        known += std::string(a.prefix) + " or " + std::to_string(a.value);
+    }
+    return known;
+}
+
 } // namespace accelprops

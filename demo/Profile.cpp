@@ -34,16 +34,6 @@ using nlohmann::json;
 
 using AcceleratorName = Accelerator;
 
-// "IM_HW or 1, NVENC or 0, NVDEC or 4, AMF or 3"
-std::string knownAccelerators() {
-    std::string known;
-    for (const AcceleratorName& a : kAccelerators) {
-        known += known.empty() ? "" : ", ";
-        known += std::string(a.prefix) + " or " + std::to_string(a.value);
-    }
-    return known;
-}
-
 std::optional<AcceleratorName> acceleratorNamed(std::string_view name) {
     for (const AcceleratorName& a : kAccelerators) {
         if (name == a.prefix || name == std::to_string(a.value)) {

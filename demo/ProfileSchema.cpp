@@ -20,6 +20,7 @@
 #include <valijson/validation_results.hpp>
 #include <valijson/validator.hpp>
 
+#include "Accelerators.h"
 #include "BadInput.h"
 #include "JsonPath.h"
 
@@ -233,6 +234,10 @@ private:
             return false;
         };
         std::string what;
+        // The first and the last branch give the same message on purpose: a
+        // wrong type is named before any other defect, a number of the wrong
+        // kind only after them.
+        // NOLINTNEXTLINE(bugprone-branch-clone)
         if (any("Value type not permitted")) {
             what = "expected " + expected(node) + ", found " + found(value, node);
         } else if (any("Failed to validate against any child schemas allowed by oneOf") ||
@@ -283,7 +288,7 @@ private:
                                const std::string& path) const {
         if (path == "implNames") {
             return "unknown accelerator " + simhost::quoted(key) +
-                   " (known: IM_HW or 1, NVENC or 0, NVDEC or 4, AMF or 3)";
+                   " (known: " + knownAccelerators() + ")";
         }
         std::string known;
         for (const auto& [name, property] : node["properties"].items()) {

@@ -26,7 +26,6 @@ struct HostFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-
 // Every reference-counted host object holds only the host's own reference.
 inline void expectBaselineRefs(const simhost::Host& host) {
     for (simhost::Object object : simhost::kObjects) {
