@@ -1,7 +1,9 @@
 // The queries of the codec factory's decoder and encoder lists per accelerator.
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,37 @@ template <Side side> bool codecListTest(AcceleratorType type) {
     return !entries.empty();
 }
 
+template <class Word> Word loadWord(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Same as `listed == name`. Implementation names are a few characters long:
+// up to 8 they are compared in place as two words that overlap, which costs a
+// handful of instructions where `==` calls memcmp for every listed name of the
+// same length (about 100 instructions per appendParams on a lean host).
+inline bool sameName(const std::string& listed, const std::string& name) {
+    const std::size_t size = name.size();
+    if (listed.size() != size) {
+        return false;
+    }
+    const char* a = listed.data();
+    const char* b = name.data();
+    if (size >= 4 && size <= 8) {
+        return loadWord<std::uint32_t>(a) == loadWord<std::uint32_t>(b) &&
+               loadWord<std::uint32_t>(a + size - 4) == loadWord<std::uint32_t>(b + size - 4);
+    }
+    if (size >= 2 && size < 4) {
+        return loadWord<std::uint16_t>(a) == loadWord<std::uint16_t>(b) &&
+               loadWord<std::uint16_t>(a + size - 2) == loadWord<std::uint16_t>(b + size - 2);
+    }
+    if (size < 2) {
+        return size == 0 || *a == *b;
+    }
+    return listed == name;
+}
+
 // Declaration order is clean-up order in reverse: name, list, factory.
 template <Side side> bool nameListTest(AcceleratorType type) {
     const boost::intrusive_ptr<ICodecFactory> factory =
@@ -50,7 +83,7 @@ template <Side side> bool nameListTest(AcceleratorType type) {
     const List names = factory ? implNames<side>(*factory) : List();
     const std::string name = AcceleratorTypeToImplName(type);
     for (const std::string& listed : names) {
-        if (listed == name) {
+        if (sameName(listed, name)) {
             return true;
         }
     }
