@@ -45,16 +45,18 @@ template <Side side> bool codecListTest(AcceleratorType type) {
     return !entries.empty();
 }
 
+// The bytes at `bytes` as one word, read without regard to alignment.
 template <class Word> Word loadWord(const char* bytes) {
     Word word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
-// Same as `listed == name`. Implementation names are a few characters long:
-// up to 8 they are compared in place as two words that overlap, which costs a
-// handful of instructions where `==` calls memcmp for every listed name of the
-// same length (about 100 instructions per appendParams on a lean host).
+// Same as `listed == name`. Implementation names are a few characters long;
+// up to 8 they are compared in place as two words, the first and the last
+// bytes of the name, which overlap and together cover it. That takes a
+// handful of instructions where `==` calls memcmp for each listed name of the
+// same length: about 90 of appendParams' instructions on a lean host, 1 %.
 inline bool sameName(const std::string& listed, const std::string& name) {
     const std::size_t size = name.size();
     if (listed.size() != size) {
