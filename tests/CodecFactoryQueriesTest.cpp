@@ -1,6 +1,10 @@
 // Tests of the codec-factory queries: availability and listing per accelerator.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -47,6 +51,33 @@ TEST_F(CodecQueries, ImplListedAsksTheEncoderSideOnlyWhenTheDecoderSideLacksTheN
     apply();
     EXPECT_TRUE(IsAcceleratorImplListed(Type::IntelMedia));
     EXPECT_THAT(journal(), ElementsAreArray(nameListTest("GetDecoderImplNames")));
+}
+
+// The name comparison takes short names apart in words: every length, and a
+// difference at every position, must still count.
+TEST_F(CodecQueries, ImplListedMatchesWholeNamesOnly) {
+    const std::string alphabet = "abcdefghijklmnopqrstu";
+    for (std::size_t size = 0; size <= alphabet.size(); ++size) {
+        const std::string name = alphabet.substr(0, size);
+        core.implNames[static_cast<std::int32_t>(Type::IntelMedia)] = name;
+        std::vector<std::string> others = {name + "x"};
+        if (size > 0) {
+            others.push_back(name.substr(0, size - 1));
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string other = name;
+            other[i] = 'X';
+            others.push_back(other);
+        }
+        core.decoderImplNames = others;
+        core.encoderImplNames = {};
+        apply();
+        EXPECT_FALSE(IsAcceleratorImplListed(Type::IntelMedia)) << "name of " << size;
+
+        core.encoderImplNames = {name};
+        apply();
+        EXPECT_TRUE(IsAcceleratorImplListed(Type::IntelMedia)) << "name of " << size;
+    }
 }
 
 TEST_F(CodecQueries, SingleSidedQueriesMakeOneTestEach) {

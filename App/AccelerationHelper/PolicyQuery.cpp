@@ -43,10 +43,16 @@ inline std::size_t countEnabled(const List& entries, Proc::IPolicyEx* policy,
     return enabled;
 }
 
-} // namespace
+// How many entries the policies permit, out of how many.
+struct Counts {
+    std::size_t enabled;
+    std::size_t total;
+};
 
-AcceleratorEnableState IsAcceleratorEnabled(Conf::IFormatCodecVideo::AcceleratorType type,
-                                            PolicyPtr encoderPolicy, PolicyPtr decoderPolicy) {
+// Takes both handles over, judges every entry and gives back every list and
+// handle before it returns.
+Counts judgeEntries(Conf::IFormatCodecVideo::AcceleratorType type, PolicyPtr&& encoderPolicy,
+                    PolicyPtr&& decoderPolicy) {
     // Locals are destroyed in reverse order of declaration, which is the
     // contract's clean-up order on every path: decoder list, encoder list,
     // factory, encoder policy, decoder policy.
@@ -57,18 +63,24 @@ AcceleratorEnableState IsAcceleratorEnabled(Conf::IFormatCodecVideo::Accelerator
     const List encoders = encodersFor(factory.get(), type);
     const List decoders = decodersFor(factory.get(), type);
 
-    if (encoders.empty() && decoders.empty()) {
-        return AcceleratorEnableState::NotEnabled;
-    }
-    const std::size_t total = decoders.size() + encoders.size();
     std::size_t enabled = countEnabled(decoders, decoder.get(), type);
     enabled += countEnabled(encoders, encoder.get(), type);
+    return {enabled, decoders.size() + encoders.size()};
+}
 
-    if (enabled == total) {
-        return AcceleratorEnableState::FullyEnabled;
+} // namespace
+
+AcceleratorEnableState IsAcceleratorEnabled(Conf::IFormatCodecVideo::AcceleratorType type,
+                                            PolicyPtr encoderPolicy, PolicyPtr decoderPolicy) {
+    // The verdict is drawn after the clean-up: a caller that only asks
+    // whether any entry is enabled, as appendParams does, then needs no total.
+    const Counts counts = judgeEntries(type, std::move(encoderPolicy), std::move(decoderPolicy));
+    // No entries at all is covered by the first test.
+    if (counts.enabled == 0) {
+        return AcceleratorEnableState::NotEnabled;
     }
-    return enabled == 0 ? AcceleratorEnableState::NotEnabled
-                        : AcceleratorEnableState::PartlyEnabled;
+    return counts.enabled == counts.total ? AcceleratorEnableState::FullyEnabled
+                                          : AcceleratorEnableState::PartlyEnabled;
 }
 
 } // namespace Zorvel::App::AccelerationHelper

@@ -81,7 +81,7 @@ AcceleratorsPropertiesFiller::~AcceleratorsPropertiesFiller() = default;
 void AcceleratorsPropertiesFiller::appendParams(std::map<std::string, std::string>& params) {
     std::array<bool, kCount> available{};
     std::array<bool, kCount> listed{};
-    std::array<bool, kCount> enabled{};
+    std::array<bool, kCount> reported{};
 
     for (std::size_t i = 0; i < kCount; ++i) {
         available[i] = Helper::IsAcceleratorAvailable(kReported[i].type);
@@ -100,13 +100,10 @@ void AcceleratorsPropertiesFiller::appendParams(std::map<std::string, std::strin
         // taken first; the query owns and releases both copies.
         PolicyPtr encoderCopy = encoderPolicy;
         PolicyPtr decoderCopy = decoderPolicy;
-        enabled[i] = Helper::IsAcceleratorEnabled(kReported[i].type, std::move(encoderCopy),
-                                                  std::move(decoderCopy)) !=
-                     Helper::AcceleratorEnableState::NotEnabled;
-    }
-    std::array<bool, kCount> reported{};
-    for (std::size_t i = 0; i < kCount; ++i) {
-        reported[i] = available[i] && listed[i] && enabled[i];
+        const bool enabled = Helper::IsAcceleratorEnabled(kReported[i].type, std::move(encoderCopy),
+                                                          std::move(decoderCopy)) !=
+                             Helper::AcceleratorEnableState::NotEnabled;
+        reported[i] = enabled && available[i] && listed[i];
     }
     writeEnabled(params, reported, Indices());
 }

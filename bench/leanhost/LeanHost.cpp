@@ -108,11 +108,13 @@ std::atomic<long>& refsOf(const Zorvel::IRefCountable* object) {
 }
 
 ListsByImpl listsOf(const std::map<std::string, Names>& byImpl) {
-    return ListsByImpl(byImpl.begin(), byImpl.end());
+    ListsByImpl lists(byImpl.begin(), byImpl.end());
+    return lists;
 }
 
 std::vector<Refusal> refusalsOf(const std::set<Refusal>& refusals) {
-    return std::vector<Refusal>(refusals.begin(), refusals.end());
+    std::vector<Refusal> copy(refusals.begin(), refusals.end());
+    return copy;
 }
 
 } // namespace
@@ -174,17 +176,17 @@ CoreManager& CoreManager::Instance() {
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
     leanhost::theFactory.refs.fetch_add(1, std::memory_order_relaxed);
-    return boost::intrusive_ptr<Proc::ICodecFactory>(&leanhost::theFactory, false);
+    return {&leanhost::theFactory, false};
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
     leanhost::theEncoderPolicy.refs.fetch_add(1, std::memory_order_relaxed);
-    return boost::intrusive_ptr<Proc::IPolicyEx>(&leanhost::theEncoderPolicy, false);
+    return {&leanhost::theEncoderPolicy, false};
 }
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
     leanhost::theDecoderPolicy.refs.fetch_add(1, std::memory_order_relaxed);
-    return boost::intrusive_ptr<Proc::IPolicyEx>(&leanhost::theDecoderPolicy, false);
+    return {&leanhost::theDecoderPolicy, false};
 }
 
 } // namespace Core
