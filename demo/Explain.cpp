@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "Accelerators.h"
 
@@ -31,7 +32,7 @@ struct SideAnswer {
 // One IsImplDisabled question of the policy query.
 struct Judgement {
     Side side;
-    std::string entry; // as the journal writes it, quoted
+    const std::string* entry; // the journal's argument, quoted
     bool refused;
 };
 
@@ -94,7 +95,7 @@ public:
         take(group);
     }
 
-    RunFacts facts() const { return facts_; }
+    RunFacts facts() && { return std::move(facts_); }
 
 private:
     enum class Phase { Available, Listed, Enabled };
@@ -187,7 +188,7 @@ private:
             } else if (call->op == Op::IsImplDisabled && !call->args.empty()) {
                 if (call->result.kind == Result::Kind::Bool) {
                     facts.judgements.push_back({call->target == "EncoderPolicy" ? Encoder : Decoder,
-                                                call->args.front(), call->result.value});
+                                                &call->args.front(), call->result.value});
                 }
             }
         }
@@ -290,7 +291,7 @@ std::string refusedText(const std::vector<Judgement>& judgements) {
         std::vector<std::string> entries;
         for (const Judgement& j : judgements) {
             if (j.side == side && j.refused) {
-                entries.push_back(bare(j.entry));
+                entries.push_back(bare(*j.entry));
             }
         }
         if (!entries.empty()) {

@@ -32,7 +32,7 @@ std::vector<std::string> fillerKeys() {
 }
 
 bool isFillerKey(const std::string& key) {
-    const std::vector<std::string> keys = fillerKeys();
+    static const std::vector<std::string> keys = fillerKeys();
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
@@ -70,12 +70,20 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
         out << "the host threw in " << outcome.error->stage << ": " << shown(outcome.error->message)
             << "\n";
     }
-    struct Row {
-        std::string key, value, note;
-    };
-    std::vector<Row> rows;
+    // Two passes over the map, so that a large one is not held a second
+    // time as rows: the widths, then the rows.
+    if (outcome.params.empty()) {
+        out << "(the map is empty)\n";
+    }
+    std::size_t keyWidth = 0;
+    std::size_t valueWidth = 0;
     for (const auto& [key, value] : outcome.params) {
-        std::string note;
+        keyWidth = std::max(keyWidth, shown(key).size());
+        valueWidth = std::max(valueWidth, shown(value).size());
+    }
+    std::string note;
+    for (const auto& [key, value] : outcome.params) {
+        note.clear();
         const bool ours = isFillerKey(key);
         if (const auto given = profile.params.find(key); given != profile.params.end()) {
             note = ours ? "pre-filled " + simhost::quoted(given->second)
@@ -85,23 +93,11 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
             note += note.empty() ? "" : "; ";
             note += reason->second;
         }
-        rows.push_back({shown(key), shown(value), note});
-    }
-    if (rows.empty()) {
-        out << "(the map is empty)\n";
-    }
-    std::size_t keyWidth = 0;
-    std::size_t valueWidth = 0;
-    for (const Row& row : rows) {
-        keyWidth = std::max(keyWidth, row.key.size());
-        valueWidth = std::max(valueWidth, row.value.size());
-    }
-    for (const Row& row : rows) {
-        out << std::left << std::setw(static_cast<int>(keyWidth + 2)) << row.key;
-        if (row.note.empty()) {
-            out << row.value << "\n";
+        out << std::left << std::setw(static_cast<int>(keyWidth + 2)) << shown(key);
+        if (note.empty()) {
+            out << shown(value) << "\n";
         } else {
-            out << std::setw(static_cast<int>(valueWidth + 2)) << row.value << row.note << "\n";
+            out << std::setw(static_cast<int>(valueWidth + 2)) << shown(value) << note << "\n";
         }
     }
     const std::vector<std::string> missing = keysNotWritten(outcome.calls);
@@ -181,14 +177,10 @@ ordered_json resultJson(const simhost::Result& result) {
 void printJson(std::ostream& out, const ReportOptions& options, const Profile& profile,
                const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
     ordered_json report;
-    report["map"] = ordered_json::object();
-    for (const auto& [key, value] : outcome.params) {
-        report["map"][key] = value;
-    }
-    report["prefilled"] = ordered_json::object();
-    for (const auto& [key, value] : profile.params) {
-        report["prefilled"][key] = value;
-    }
+    // Made from the maps whole: adding member by member would search the
+    // object for each key.
+    report["map"] = outcome.params;
+    report["prefilled"] = profile.params;
     report["notWritten"] = keysNotWritten(outcome.calls);
     report["failure"] = nullptr;
     if (outcome.error) {
@@ -206,10 +198,7 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
         report["fault"] = std::move(fault);
     }
     if (options.explain) {
-        report["explanations"] = ordered_json::object();
-        for (const auto& [key, reason] : reasons) {
-            report["explanations"][key] = reason;
-        }
+        report["explanations"] = reasons;
     }
     if (options.trace) {
         const std::vector<std::size_t> positions = faultPositions(outcome.calls);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "simhost/SimHost.h"
 #include "simhost/src/Recorder.h"
@@ -162,6 +163,14 @@ std::vector<Call> Host::journal() const {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
     return w.journal;
+}
+
+std::vector<Call> Host::takeJournal() {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    std::vector<Call> taken = std::move(w.journal);
+    w.journal.clear();
+    return taken;
 }
 
 std::vector<std::string> Host::journalText() const {
