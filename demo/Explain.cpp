@@ -82,7 +82,7 @@ struct Group {
 
 class Reader {
 public:
-    explicit Reader(const std::vector<Call>& calls) {
+    explicit Reader(const simhost::Journal& calls) {
         facts_.thrown = thrownCall(calls);
         Group group;
         for (const Call& call : calls) {
@@ -375,7 +375,7 @@ bool availablePropertiesWritten(const RunFacts& run) {
 
 } // namespace
 
-std::vector<std::string> keysNotWritten(const std::vector<Call>& calls) {
+std::vector<std::string> keysNotWritten(const simhost::Journal& calls) {
     const RunFacts run = Reader(calls).facts();
     const bool availableWritten = availablePropertiesWritten(run);
     std::vector<std::string> keys;
@@ -391,7 +391,7 @@ std::vector<std::string> keysNotWritten(const std::vector<Call>& calls) {
     return keys;
 }
 
-std::vector<std::size_t> faultPositions(const std::vector<Call>& calls) {
+std::vector<std::size_t> faultPositions(const simhost::Journal& calls) {
     std::vector<std::size_t> positions;
     positions.reserve(calls.size());
     std::size_t position = 0;
@@ -401,7 +401,7 @@ std::vector<std::size_t> faultPositions(const std::vector<Call>& calls) {
     return positions;
 }
 
-std::optional<ThrownCall> thrownCall(const std::vector<Call>& calls) {
+std::optional<ThrownCall> thrownCall(const simhost::Journal& calls) {
     std::size_t position = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
@@ -417,7 +417,7 @@ std::string describe(const ThrownCall& thrown) {
            simhost::opName(thrown.op) + ")";
 }
 
-std::map<std::string, std::string> explainRun(const std::vector<Call>& calls,
+std::map<std::string, std::string> explainRun(const simhost::Journal& calls,
                                               const std::map<std::string, std::string>& after) {
     const RunFacts run = Reader(calls).facts();
     std::map<std::string, std::string> reasons;

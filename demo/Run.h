@@ -28,7 +28,7 @@ struct References {
 struct Outcome {
     std::map<std::string, std::string> params;
     std::optional<HostError> error;
-    std::vector<simhost::Call> calls;
+    simhost::Journal calls;
     std::vector<References> references;
     // Whether the profile armed a failure and whether it went off.
     bool faultArmed = false;

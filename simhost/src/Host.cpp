@@ -27,7 +27,7 @@ struct World {
     std::mutex mutex;
     std::atomic<bool> quiet{false};
     std::array<std::atomic<std::size_t>, kOpCount> counts{};
-    std::vector<Call> journal;
+    Journal journal;
     std::vector<Fault> faults;
     bool fired = false;
     MediaCore mediaCore;
@@ -162,13 +162,13 @@ void Host::setQuiet(bool quiet) {
 std::vector<Call> Host::journal() const {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
-    return w.journal;
+    return std::vector<Call>(w.journal.begin(), w.journal.end());
 }
 
-std::vector<Call> Host::takeJournal() {
+Journal Host::takeJournal() {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
-    std::vector<Call> taken = std::move(w.journal);
+    Journal taken = std::move(w.journal);
     w.journal.clear();
     return taken;
 }
