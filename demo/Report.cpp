@@ -174,6 +174,21 @@ ordered_json resultJson(const simhost::Result& result) {
     return nullptr;
 }
 
+// `value` as dump(2) writes it at `depth` levels of nesting.
+std::string dumped(const ordered_json& value, std::size_t depth) {
+    const std::string text = value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    const std::string indent(2 * depth, ' ');
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') { // dump() escapes the newlines inside strings
+            out += indent;
+        }
+    }
+    return out;
+}
+
 void printJson(std::ostream& out, const ReportOptions& options, const Profile& profile,
                const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
     ordered_json report;
@@ -200,9 +215,19 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
     if (options.explain) {
         report["explanations"] = reasons;
     }
+    // The members are written one by one, and the trace's calls one by one,
+    // each laid out as dump(2) lays out the whole: a long trace is not held
+    // as one document.
+    out << "{";
+    const char* separator = "\n";
+    for (const auto& [key, value] : report.items()) {
+        out << separator << "  " << dumped(ordered_json(key), 1) << ": " << dumped(value, 1);
+        separator = ",\n";
+    }
     if (options.trace) {
+        out << separator << "  \"trace\": {\n    \"calls\": ";
         const std::vector<std::size_t> positions = faultPositions(outcome.calls);
-        ordered_json calls = ordered_json::array();
+        out << (outcome.calls.empty() ? "[]" : "[\n");
         for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
             const simhost::Call& call = outcome.calls[i];
             ordered_json entry = {{"position", positions[i] == 0 ? ordered_json(nullptr)
@@ -213,8 +238,9 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
             } else if (call.result.kind != simhost::Result::Kind::None) {
                 entry["result"] = resultJson(call.result);
             }
-            calls.push_back(std::move(entry));
+            out << (i == 0 ? "" : ",\n") << "      " << dumped(entry, 3);
         }
+        out << (outcome.calls.empty() ? "" : "\n    ]");
         ordered_json references = ordered_json::object();
         for (const References& r : outcome.references) {
             references[simhost::objectName(r.object)] =
@@ -222,9 +248,9 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
                     ? ordered_json(nullptr)
                     : ordered_json{{"before", r.before}, {"after", r.after}};
         }
-        report["trace"] = {{"calls", std::move(calls)}, {"references", std::move(references)}};
+        out << ",\n    \"references\": " << dumped(references, 2) << "\n  }";
     }
-    out << report.dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+    out << "\n}\n";
 }
 
 } // namespace
