@@ -63,7 +63,7 @@ public:
     Profile read(json& root) {
         Profile profile;
         simhost::MediaCore& core = profile.mediaCore;
-        for (auto& [key, value] : root.items()) {
+        for (const auto& [key, value] : root.items()) {
             if (key == "implNames") {
                 readImplNames(value, key, core);
             } else if (key == "codecFactory") {
@@ -118,7 +118,7 @@ private:
 
     static std::map<std::string, std::string> takeStringMap(json& object) {
         std::map<std::string, std::string> taken;
-        for (auto& [key, value] : object.items()) {
+        for (const auto& [key, value] : object.items()) {
             taken.emplace_hint(taken.end(), key, take(value));
         }
         return taken;
@@ -126,7 +126,7 @@ private:
 
     static std::map<std::string, simhost::Names> takeNameLists(json& object) {
         std::map<std::string, simhost::Names> taken;
-        for (auto& [key, value] : object.items()) {
+        for (const auto& [key, value] : object.items()) {
             taken.emplace_hint(taken.end(), key, takeNames(value));
         }
         return taken;
@@ -137,7 +137,7 @@ private:
             core.nullFactory = true;
             return;
         }
-        for (auto& [key, member] : value.items()) {
+        for (const auto& [key, member] : value.items()) {
             if (key == "decoderImplNames") {
                 core.decoderImplNames = takeNames(member);
             } else if (key == "encoderImplNames") {

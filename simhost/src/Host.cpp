@@ -162,7 +162,7 @@ void Host::setQuiet(bool quiet) {
 std::vector<Call> Host::journal() const {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
-    return std::vector<Call>(w.journal.begin(), w.journal.end());
+    return {w.journal.begin(), w.journal.end()};
 }
 
 Journal Host::takeJournal() {
