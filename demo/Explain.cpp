@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "Accelerators.h"
 
@@ -31,7 +32,7 @@ struct SideAnswer {
 // One IsImplDisabled question of the policy query.
 struct Judgement {
     Side side;
-    std::string entry; // as the journal writes it, quoted
+    const std::string* entry; // the journal's argument, quoted
     bool refused;
 };
 
@@ -81,7 +82,7 @@ struct Group {
 
 class Reader {
 public:
-    explicit Reader(const std::vector<Call>& calls) {
+    explicit Reader(const simhost::Journal& calls) {
         facts_.thrown = thrownCall(calls);
         Group group;
         for (const Call& call : calls) {
@@ -94,7 +95,7 @@ public:
         take(group);
     }
 
-    RunFacts facts() const { return facts_; }
+    RunFacts facts() && { return std::move(facts_); }
 
 private:
     enum class Phase { Available, Listed, Enabled };
@@ -187,7 +188,7 @@ private:
             } else if (call->op == Op::IsImplDisabled && !call->args.empty()) {
                 if (call->result.kind == Result::Kind::Bool) {
                     facts.judgements.push_back({call->target == "EncoderPolicy" ? Encoder : Decoder,
-                                                call->args.front(), call->result.value});
+                                                &call->args.front(), call->result.value});
                 }
             }
         }
@@ -290,7 +291,7 @@ std::string refusedText(const std::vector<Judgement>& judgements) {
         std::vector<std::string> entries;
         for (const Judgement& j : judgements) {
             if (j.side == side && j.refused) {
-                entries.push_back(bare(j.entry));
+                entries.push_back(bare(*j.entry));
             }
         }
         if (!entries.empty()) {
@@ -374,7 +375,7 @@ bool availablePropertiesWritten(const RunFacts& run) {
 
 } // namespace
 
-std::vector<std::string> keysNotWritten(const std::vector<Call>& calls) {
+std::vector<std::string> keysNotWritten(const simhost::Journal& calls) {
     const RunFacts run = Reader(calls).facts();
     const bool availableWritten = availablePropertiesWritten(run);
     std::vector<std::string> keys;
@@ -390,7 +391,7 @@ std::vector<std::string> keysNotWritten(const std::vector<Call>& calls) {
     return keys;
 }
 
-std::vector<std::size_t> faultPositions(const std::vector<Call>& calls) {
+std::vector<std::size_t> faultPositions(const simhost::Journal& calls) {
     std::vector<std::size_t> positions;
     positions.reserve(calls.size());
     std::size_t position = 0;
@@ -400,7 +401,7 @@ std::vector<std::size_t> faultPositions(const std::vector<Call>& calls) {
     return positions;
 }
 
-std::optional<ThrownCall> thrownCall(const std::vector<Call>& calls) {
+std::optional<ThrownCall> thrownCall(const simhost::Journal& calls) {
     std::size_t position = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
@@ -416,7 +417,7 @@ std::string describe(const ThrownCall& thrown) {
            simhost::opName(thrown.op) + ")";
 }
 
-std::map<std::string, std::string> explainRun(const std::vector<Call>& calls,
+std::map<std::string, std::string> explainRun(const simhost::Journal& calls,
                                               const std::map<std::string, std::string>& after) {
     const RunFacts run = Reader(calls).facts();
     std::map<std::string, std::string> reasons;

@@ -14,7 +14,7 @@ namespace accelprops {
 
 // The fault position of each call (counted from 1 as "failure": {"call": n}
 // counts them), or 0 for calls that run in destructors and have none.
-std::vector<std::size_t> faultPositions(const std::vector<simhost::Call>& calls);
+std::vector<std::size_t> faultPositions(const simhost::Journal& calls);
 
 // The call the host threw from, if any.
 struct ThrownCall {
@@ -22,7 +22,7 @@ struct ThrownCall {
     std::size_t position; // as faultPositions() numbers it
     simhost::Op op;
 };
-std::optional<ThrownCall> thrownCall(const std::vector<simhost::Call>& calls);
+std::optional<ThrownCall> thrownCall(const simhost::Journal& calls);
 
 // E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)".
 std::string describe(const ThrownCall& thrown);
@@ -30,12 +30,12 @@ std::string describe(const ThrownCall& thrown);
 // The filler's keys that the run did not write, in the map's order: all of
 // them when the host threw before the _AVAILABLE keys, the _ENABLED keys
 // when it threw later. A key the map held before may still stand in it.
-std::vector<std::string> keysNotWritten(const std::vector<simhost::Call>& calls);
+std::vector<std::string> keysNotWritten(const simhost::Journal& calls);
 
 // One line for each of the filler's eight keys, keyed by the key: why the
 // map holds what it holds after the run, or why the key was not written.
 // `after` is the map as the filler left it.
-std::map<std::string, std::string> explainRun(const std::vector<simhost::Call>& calls,
+std::map<std::string, std::string> explainRun(const simhost::Journal& calls,
                                               const std::map<std::string, std::string>& after);
 
 } // namespace accelprops

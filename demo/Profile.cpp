@@ -58,7 +58,9 @@ class Reader {
 public:
     explicit Reader(std::string_view origin) : origin_(origin) {}
 
-    Profile read(const json& root) {
+    // Moves the strings out of `root`, and drops each part once read, so
+    // that a large profile is not held twice.
+    Profile read(json& root) {
         Profile profile;
         simhost::MediaCore& core = profile.mediaCore;
         for (const auto& [key, value] : root.items()) {
@@ -73,8 +75,9 @@ public:
             } else if (key == "failure") {
                 profile.failure = readFailure(value, key);
             } else if (key == "params") {
-                profile.params = value.get<std::map<std::string, std::string>>();
+                profile.params = takeStringMap(value);
             }
+            value = nullptr;
         }
         return profile;
     }
@@ -101,15 +104,50 @@ private:
         }
     }
 
-    static void readFactory(const json& value, simhost::MediaCore& core) {
+    static std::string take(json& value) { return std::move(value.get_ref<std::string&>()); }
+
+    static simhost::Names takeNames(json& array) {
+        simhost::Names names;
+        names.reserve(array.size());
+        for (json& name : array) {
+            names.push_back(take(name));
+        }
+        array = nullptr;
+        return names;
+    }
+
+    static std::map<std::string, std::string> takeStringMap(json& object) {
+        std::map<std::string, std::string> taken;
+        for (const auto& [key, value] : object.items()) {
+            taken.emplace_hint(taken.end(), key, take(value));
+        }
+        return taken;
+    }
+
+    static std::map<std::string, simhost::Names> takeNameLists(json& object) {
+        std::map<std::string, simhost::Names> taken;
+        for (const auto& [key, value] : object.items()) {
+            taken.emplace_hint(taken.end(), key, takeNames(value));
+        }
+        return taken;
+    }
+
+    static void readFactory(json& value, simhost::MediaCore& core) {
         if (value.is_null()) {
             core.nullFactory = true;
             return;
         }
-        core.decoderImplNames = value.value("decoderImplNames", simhost::Names{});
-        core.encoderImplNames = value.value("encoderImplNames", simhost::Names{});
-        core.decoders = value.value("decoders", std::map<std::string, simhost::Names>{});
-        core.encoders = value.value("encoders", std::map<std::string, simhost::Names>{});
+        for (const auto& [key, member] : value.items()) {
+            if (key == "decoderImplNames") {
+                core.decoderImplNames = takeNames(member);
+            } else if (key == "encoderImplNames") {
+                core.encoderImplNames = takeNames(member);
+            } else if (key == "decoders") {
+                core.decoders = takeNameLists(member);
+            } else if (key == "encoders") {
+                core.encoders = takeNameLists(member);
+            }
+        }
     }
 
     static void readPolicy(const json& value, bool& null,
@@ -233,10 +271,26 @@ std::string readFile(const std::string& path) {
 
 } // namespace
 
-Profile parseProfile(std::string_view text, std::string_view origin) {
-    const json root = parseJson(text, origin);
+namespace {
+
+// Checks the document and reads it into a Profile, emptying it.
+Profile readDocument(json& root, std::string_view origin) {
     checkProfileSchema(root, origin);
     return Reader(origin).read(root);
+}
+
+// The text is dropped once parsed: the document holds all of it.
+Profile parseText(std::string text, std::string_view origin) {
+    json root = parseJson(text, origin);
+    text = std::string();
+    return readDocument(root, origin);
+}
+
+} // namespace
+
+Profile parseProfile(std::string_view text, std::string_view origin) {
+    json root = parseJson(text, origin);
+    return readDocument(root, origin);
 }
 
 Profile loadProfile(const std::string& path) {
@@ -244,9 +298,9 @@ Profile loadProfile(const std::string& path) {
         throw BadInput("the profile path is empty (leave it out for the built-in profile)");
     }
     if (path == "-") {
-        return parseProfile(readStandardInput(), kStandardInputName);
+        return parseText(readStandardInput(), kStandardInputName);
     }
-    return parseProfile(readFile(path), path);
+    return parseText(readFile(path), path);
 }
 
 std::string describe(const Failure& failure) {

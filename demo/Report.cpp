@@ -32,7 +32,7 @@ std::vector<std::string> fillerKeys() {
 }
 
 bool isFillerKey(const std::string& key) {
-    const std::vector<std::string> keys = fillerKeys();
+    static const std::vector<std::string> keys = fillerKeys();
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
@@ -70,12 +70,20 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
         out << "the host threw in " << outcome.error->stage << ": " << shown(outcome.error->message)
             << "\n";
     }
-    struct Row {
-        std::string key, value, note;
-    };
-    std::vector<Row> rows;
+    // Two passes over the map, so that a large one is not held a second
+    // time as rows: the widths, then the rows.
+    if (outcome.params.empty()) {
+        out << "(the map is empty)\n";
+    }
+    std::size_t keyWidth = 0;
+    std::size_t valueWidth = 0;
     for (const auto& [key, value] : outcome.params) {
-        std::string note;
+        keyWidth = std::max(keyWidth, shown(key).size());
+        valueWidth = std::max(valueWidth, shown(value).size());
+    }
+    std::string note;
+    for (const auto& [key, value] : outcome.params) {
+        note.clear();
         const bool ours = isFillerKey(key);
         if (const auto given = profile.params.find(key); given != profile.params.end()) {
             note = ours ? "pre-filled " + simhost::quoted(given->second)
@@ -85,23 +93,11 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
             note += note.empty() ? "" : "; ";
             note += reason->second;
         }
-        rows.push_back({shown(key), shown(value), note});
-    }
-    if (rows.empty()) {
-        out << "(the map is empty)\n";
-    }
-    std::size_t keyWidth = 0;
-    std::size_t valueWidth = 0;
-    for (const Row& row : rows) {
-        keyWidth = std::max(keyWidth, row.key.size());
-        valueWidth = std::max(valueWidth, row.value.size());
-    }
-    for (const Row& row : rows) {
-        out << std::left << std::setw(static_cast<int>(keyWidth + 2)) << row.key;
-        if (row.note.empty()) {
-            out << row.value << "\n";
+        out << std::left << std::setw(static_cast<int>(keyWidth + 2)) << shown(key);
+        if (note.empty()) {
+            out << shown(value) << "\n";
         } else {
-            out << std::setw(static_cast<int>(valueWidth + 2)) << row.value << row.note << "\n";
+            out << std::setw(static_cast<int>(valueWidth + 2)) << shown(value) << note << "\n";
         }
     }
     const std::vector<std::string> missing = keysNotWritten(outcome.calls);
@@ -178,17 +174,28 @@ ordered_json resultJson(const simhost::Result& result) {
     return nullptr;
 }
 
+// `value` as dump(2) writes it at `depth` levels of nesting.
+std::string dumped(const ordered_json& value, std::size_t depth) {
+    const std::string text = value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    const std::string indent(2 * depth, ' ');
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') { // dump() escapes the newlines inside strings
+            out += indent;
+        }
+    }
+    return out;
+}
+
 void printJson(std::ostream& out, const ReportOptions& options, const Profile& profile,
                const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
     ordered_json report;
-    report["map"] = ordered_json::object();
-    for (const auto& [key, value] : outcome.params) {
-        report["map"][key] = value;
-    }
-    report["prefilled"] = ordered_json::object();
-    for (const auto& [key, value] : profile.params) {
-        report["prefilled"][key] = value;
-    }
+    // Made from the maps whole: adding member by member would search the
+    // object for each key.
+    report["map"] = outcome.params;
+    report["prefilled"] = profile.params;
     report["notWritten"] = keysNotWritten(outcome.calls);
     report["failure"] = nullptr;
     if (outcome.error) {
@@ -206,14 +213,21 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
         report["fault"] = std::move(fault);
     }
     if (options.explain) {
-        report["explanations"] = ordered_json::object();
-        for (const auto& [key, reason] : reasons) {
-            report["explanations"][key] = reason;
-        }
+        report["explanations"] = reasons;
+    }
+    // The members are written one by one, and the trace's calls one by one,
+    // each laid out as dump(2) lays out the whole: a long trace is not held
+    // as one document.
+    out << "{";
+    const char* separator = "\n";
+    for (const auto& [key, value] : report.items()) {
+        out << separator << "  " << dumped(ordered_json(key), 1) << ": " << dumped(value, 1);
+        separator = ",\n";
     }
     if (options.trace) {
+        out << separator << "  \"trace\": {\n    \"calls\": ";
         const std::vector<std::size_t> positions = faultPositions(outcome.calls);
-        ordered_json calls = ordered_json::array();
+        out << (outcome.calls.empty() ? "[]" : "[\n");
         for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
             const simhost::Call& call = outcome.calls[i];
             ordered_json entry = {{"position", positions[i] == 0 ? ordered_json(nullptr)
@@ -224,8 +238,9 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
             } else if (call.result.kind != simhost::Result::Kind::None) {
                 entry["result"] = resultJson(call.result);
             }
-            calls.push_back(std::move(entry));
+            out << (i == 0 ? "" : ",\n") << "      " << dumped(entry, 3);
         }
+        out << (outcome.calls.empty() ? "" : "\n    ]");
         ordered_json references = ordered_json::object();
         for (const References& r : outcome.references) {
             references[simhost::objectName(r.object)] =
@@ -233,9 +248,9 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
                     ? ordered_json(nullptr)
                     : ordered_json{{"before", r.before}, {"after", r.after}};
         }
-        report["trace"] = {{"calls", std::move(calls)}, {"references", std::move(references)}};
+        out << ",\n    \"references\": " << dumped(references, 2) << "\n  }";
     }
-    out << report.dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+    out << "\n}\n";
 }
 
 } // namespace

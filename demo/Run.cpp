@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "host/IDataFiller.h"
@@ -18,10 +19,9 @@ struct SimulatedFailure : std::runtime_error {
 
 } // namespace
 
-Outcome runFiller(const Profile& profile) {
-    simhost::Host& host = simhost::Host::instance();
-    host.reset();
-    host.setMediaCore(profile.mediaCore);
+Outcome runFiller(Profile& profile) {
+    simhost::Host& host = simhost::freshHost(std::move(profile.mediaCore));
+    profile.mediaCore = simhost::MediaCore();
 
     Outcome outcome;
     outcome.params = profile.params;
@@ -52,9 +52,11 @@ Outcome runFiller(const Profile& profile) {
     for (References& references : outcome.references) {
         references.after = host.refCount(references.object);
     }
-    outcome.calls = host.journal();
+    outcome.calls = host.takeJournal();
     outcome.faultFired = host.faultFired();
-    host.clearFaults();
+    // The outcome holds all the report needs: the host lets go of the
+    // profile's state, which can be large.
+    simhost::freshHost();
     return outcome;
 }
 

@@ -28,7 +28,7 @@ struct References {
 struct Outcome {
     std::map<std::string, std::string> params;
     std::optional<HostError> error;
-    std::vector<simhost::Call> calls;
+    simhost::Journal calls;
     std::vector<References> references;
     // Whether the profile armed a failure and whether it went off.
     bool faultArmed = false;
@@ -37,7 +37,8 @@ struct Outcome {
 
 // Sets the host up as `profile` says, creates the filler through its
 // exported default constructor, calls appendParams on the profile's map
-// and destroys the filler through its interface.
-Outcome runFiller(const Profile& profile);
+// and destroys the filler through its interface. The profile's media core
+// moves into the host (it is left empty); the rest of it stays as it was.
+Outcome runFiller(Profile& profile);
 
 } // namespace accelprops

@@ -124,9 +124,9 @@ int run(int argc, char** argv) {
         std::cout << defaultProfileText();
         return finishOutput();
     }
-    const Profile profile = options->profilePath
-                                ? loadProfile(*options->profilePath)
-                                : parseProfile(defaultProfileText(), kDefaultProfileName);
+    Profile profile = options->profilePath
+                          ? loadProfile(*options->profilePath)
+                          : parseProfile(defaultProfileText(), kDefaultProfileName);
     const Outcome outcome = runFiller(profile);
     const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
                                options->trace, options->explain};

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,10 @@ struct Call {
         return a.op == b.op && a.target == b.target && a.args == b.args;
     }
 };
+
+// A run's calls in order, as the host keeps them: a deque, so that a long
+// journal grows without moving what it holds.
+using Journal = std::deque<Call>;
 
 // `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped.
 SIMHOST_API std::string quoted(std::string_view text);

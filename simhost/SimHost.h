@@ -48,6 +48,8 @@ public:
     void setQuiet(bool quiet);
 
     std::vector<Call> journal() const;
+    // The journal itself, moved out: the host's is left empty.
+    Journal takeJournal();
     std::vector<std::string> journalText() const;
     void clearJournal();
     // Calls of `op` since the last reset() or resetCounts().

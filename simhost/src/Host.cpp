@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "simhost/SimHost.h"
 #include "simhost/src/Recorder.h"
@@ -26,7 +27,7 @@ struct World {
     std::mutex mutex;
     std::atomic<bool> quiet{false};
     std::array<std::atomic<std::size_t>, kOpCount> counts{};
-    std::vector<Call> journal;
+    Journal journal;
     std::vector<Fault> faults;
     bool fired = false;
     MediaCore mediaCore;
@@ -161,7 +162,15 @@ void Host::setQuiet(bool quiet) {
 std::vector<Call> Host::journal() const {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
-    return w.journal;
+    return {w.journal.begin(), w.journal.end()};
+}
+
+Journal Host::takeJournal() {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    Journal taken = std::move(w.journal);
+    w.journal.clear();
+    return taken;
 }
 
 std::vector<std::string> Host::journalText() const {

@@ -37,7 +37,7 @@ simhost::MediaCore everyAcceleratorListed() {
 
 struct FillerRun {
     Params params;
-    std::vector<simhost::Call> calls;
+    simhost::Journal calls;
     std::map<std::string, std::string> reasons;
 };
 
@@ -54,7 +54,7 @@ FillerRun run(const simhost::MediaCore& core, std::size_t failAt = 0) {
     } catch (const HostFailure&) {
     }
     host.clearFaults();
-    result.calls = host.journal();
+    result.calls = host.takeJournal();
     result.reasons = accelprops::explainRun(result.calls, result.params);
     return result;
 }
