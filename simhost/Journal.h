@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,8 +46,6 @@ inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::AmfNeedsToU
 
 // Qualified name, e.g. "ICodecFactory::GetDecodersForImpl", "intrusive_ptr_release".
 SIMHOST_API const char* opName(Op op);
-// Accepts the qualified name or the part after the last "::".
-SIMHOST_API std::optional<Op> opFromName(std::string_view name);
 
 // Calls that run in destructors: they never throw and are no fault positions.
 constexpr bool isNoThrow(Op op) { return op == Op::Release || op == Op::DataFillerDestroy; }

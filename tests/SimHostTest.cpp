@@ -1,6 +1,8 @@
 // The simulated host's own guarantees that the other tests rely on: every
-// operation named both ways, and faults that either fire or are refused.
+// operation named once, and faults that either fire or are refused.
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,13 @@ namespace {
 using namespace testsupport;
 using simhost::Op;
 
-TEST(SimHostOps, EveryOperationIsFoundByItsName) {
+// Journals and traces tell calls apart by these names.
+TEST(SimHostOps, EveryOperationHasANameOfItsOwn) {
+    std::set<std::string> names;
     for (std::size_t i = 0; i < simhost::kOpCount; ++i) {
         const Op op = static_cast<Op>(i);
         SCOPED_TRACE(simhost::opName(op));
-        EXPECT_EQ(simhost::opFromName(simhost::opName(op)), op);
+        EXPECT_TRUE(names.insert(simhost::opName(op)).second);
     }
 }
 

@@ -84,36 +84,9 @@ constexpr bool everyOpNamed() {
 }
 static_assert(everyOpNamed(), "kOpCount and the Op names disagree");
 
-std::string_view shortName(std::string_view qualified) {
-    const auto paren = qualified.find('(');
-    const auto head = qualified.substr(0, paren);
-    const auto colons = head.rfind("::");
-    return colons == std::string_view::npos ? head : head.substr(colons + 2);
-}
-
 } // namespace
 
 const char* opName(Op op) { return info(op).qualified; }
-
-std::optional<Op> opFromName(std::string_view name) {
-    for (std::size_t i = 0; i < kOpCount; ++i) {
-        const std::string_view qualified = info(static_cast<Op>(i)).qualified;
-        if (name == qualified) {
-            return static_cast<Op>(i);
-        }
-    }
-    // Unqualified names only where they are unambiguous.
-    std::optional<Op> found;
-    for (std::size_t i = 0; i < kOpCount; ++i) {
-        if (shortName(info(static_cast<Op>(i)).qualified) == name) {
-            if (found) {
-                return std::nullopt;
-            }
-            found = static_cast<Op>(i);
-        }
-    }
-    return found;
-}
 
 std::string quoted(std::string_view text) {
     std::string out = "\"";
