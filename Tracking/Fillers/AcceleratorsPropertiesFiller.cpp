@@ -39,19 +39,14 @@ inline std::string BoolToYesNo(bool value) {
     return value ? std::string("YES") : std::string("NO");
 }
 
-// Each write makes its key from a literal of known length and moves the
-// value in. The writes are unrolled at compile time so that the lengths are
-// constants where the keys are made.
-template <std::size_t... I>
-void writeAvailable(std::map<std::string, std::string>& params,
-                    const std::array<bool, kCount>& values, std::index_sequence<I...>) {
-    ((params[std::string(std::get<I>(kReported).availableKey)] = BoolToYesNo(values[I])), ...);
-}
-
-template <std::size_t... I>
-void writeEnabled(std::map<std::string, std::string>& params,
-                  const std::array<bool, kCount>& values, std::index_sequence<I...>) {
-    ((params[std::string(std::get<I>(kReported).enabledKey)] = BoolToYesNo(values[I])), ...);
+// Writes one key of each accelerator, the `_AVAILABLE` or the `_ENABLED`
+// one as `key` picks. Each write makes its key from a literal of known length
+// and moves the value in; the writes are unrolled at compile time so that the
+// lengths are constants where the keys are made.
+template <std::string_view Reported::*key, std::size_t... I>
+void writeProperties(std::map<std::string, std::string>& params,
+                     const std::array<bool, kCount>& values, std::index_sequence<I...>) {
+    ((params[std::string(std::get<I>(kReported).*key)] = BoolToYesNo(values[I])), ...);
 }
 
 } // namespace
@@ -89,7 +84,7 @@ void AcceleratorsPropertiesFiller::appendParams(std::map<std::string, std::strin
     for (std::size_t i = 0; i < kCount; ++i) {
         listed[i] = Helper::IsAcceleratorImplListed(kReported[i].type);
     }
-    writeAvailable(params, available, Indices());
+    writeProperties<&Reported::availableKey>(params, available, Indices());
 
     // Fetched once, after the _AVAILABLE properties are in the map; the
     // decoder policy is released before the encoder policy.
@@ -105,7 +100,7 @@ void AcceleratorsPropertiesFiller::appendParams(std::map<std::string, std::strin
                              Helper::AcceleratorEnableState::NotEnabled;
         reported[i] = enabled && available[i] && listed[i];
     }
-    writeEnabled(params, reported, Indices());
+    writeProperties<&Reported::enabledKey>(params, reported, Indices());
 }
 
 } // namespace Zorvel::Tracking::Fillers
