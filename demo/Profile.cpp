@@ -32,10 +32,8 @@ namespace {
 
 using nlohmann::json;
 
-using AcceleratorName = Accelerator;
-
-std::optional<AcceleratorName> acceleratorNamed(std::string_view name) {
-    for (const AcceleratorName& a : kAccelerators) {
+std::optional<Accelerator> acceleratorNamed(std::string_view name) {
+    for (const Accelerator& a : kAccelerators) {
         if (name == a.prefix || name == std::to_string(a.value)) {
             return a;
         }
