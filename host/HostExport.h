@@ -4,11 +4,11 @@
 #pragma once
 
 #if defined(_WIN32) || defined(__CYGWIN__)
-#ifdef ZORVEL_HOST_BUILDING
-#define ZORVEL_HOST_API __declspec(dllexport)
+# ifdef ZORVEL_HOST_BUILDING
+#  define ZORVEL_HOST_API __declspec(dllexport)
+# else
+#  define ZORVEL_HOST_API __declspec(dllimport)
+# endif
 #else
-#define ZORVEL_HOST_API __declspec(dllimport)
-#endif
-#else
-#define ZORVEL_HOST_API __attribute__((visibility("default")))
+# define ZORVEL_HOST_API __attribute__((visibility("default")))
 #endif
