@@ -3,6 +3,12 @@
 // number of calls are the instructions per call.
 //
 //   zorvel_callgrind_driver[_lean] appendParams|floor <entries per side> empty|warm <calls>
+//                                  [<padding>]
+//
+// The padding is ignored: it lets a caller give both subjects command lines
+// of the same length, since the size of the command line and of the
+// environment moves the process's stack, and with it what the string and
+// map code costs (scripts/callgrind).
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -20,7 +26,7 @@ using namespace benchsupport;
 
 int usage() {
     std::cerr << "usage: zorvel_callgrind_driver appendParams|floor <entries per side> "
-                 "empty|warm <calls>\n";
+                 "empty|warm <calls> [<padding>]\n";
     return 2;
 }
 
@@ -41,7 +47,7 @@ template <class Fill> void run(MapState map, long calls, const Fill& fill) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
+    if (argc != 5 && argc != 6) {
         return usage();
     }
     const std::string subject = argv[1];

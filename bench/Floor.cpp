@@ -81,7 +81,11 @@ void judgeEntries(Type type, const PolicyPtr& encoderPolicy, const PolicyPtr& de
 }
 
 // One map write at least cost: the key made from its literal, the value made
-// from its literal and moved in.
+// from its literal and moved in through operator[]. Of the forms measured
+// with scripts/callgrind, insert_or_assign costs 3 to 4 instructions more
+// per call from 1 entry up and try_emplace (with assignment when the key is
+// there) about 30 more; at 0 entries insert_or_assign is 45 cheaper on a warm
+// map and 28 dearer on an empty one.
 template <std::size_t N> void put(Params& params, const char (&key)[N], bool yes) {
     params[std::string(key, N - 1)] = yes ? std::string("YES", 3) : std::string("NO", 2);
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "tests/support/Accelerators.h"
+#include "testsupport/Accelerators.h"
 
 namespace benchsupport {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "tests/support/Accelerators.h"
+#include "testsupport/Accelerators.h"
 
 namespace benchsupport {
 

@@ -20,9 +20,6 @@ include(SplitDebugInfo)
 
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME library)
 
-set(ZORVEL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZorvelAcceleratorsFiller"
-    CACHE STRING "Where the CMake package files go, relative to the install prefix")
-
 set_target_properties(zorvel_accelerators_filler PROPERTIES EXPORT_NAME AcceleratorsFiller)
 set_target_properties(zorvel_host_interface PROPERTIES EXPORT_NAME HostInterface)
 
@@ -51,8 +48,6 @@ install(FILES
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/host/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/host"
     FILES_MATCHING PATTERN "*.h")
-install(FILES "${PROJECT_BINARY_DIR}/include/host/HostExport.h"
-    DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/host")
 
 install(EXPORT ZorvelAcceleratorsFillerTargets
     NAMESPACE Zorvel::

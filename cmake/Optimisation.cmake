@@ -1,23 +1,20 @@
 # Optimisation settings of the plug-in, chosen by the presets from the
 # benchmarks' measurements (docs/performance.md). Applied per target to the
 # plug-in, the helper module compiled into it, and the benchmarks' floor,
-# which is built like the plug-in.
+# which is built like the plug-in. The options are declared with the
+# others, in the top-level CMakeLists.txt.
 #
 #   ZORVEL_O3      GCC/Clang: -O3 instead of the configuration's level in
 #                  optimised configurations
 #   ZORVEL_LTO     link-time optimisation across the plug-in and the helper
 #   ZORVEL_NO_PLT  ELF: call the host's functions through the GOT, not a PLT
 
-option(ZORVEL_O3 "GCC/Clang: compile the plug-in with -O3 when optimising" OFF)
-option(ZORVEL_LTO "Link-time optimisation of the plug-in and its helper module" OFF)
-option(ZORVEL_NO_PLT "ELF: call host functions without a PLT hop (-fno-plt)" OFF)
-
 if(ZORVEL_LTO)
     include(CheckIPOSupported)
     check_ipo_supported(RESULT _zorvel_ipo OUTPUT _zorvel_ipo_output LANGUAGES CXX)
     if(NOT _zorvel_ipo)
         message(WARNING "ZORVEL_LTO: link-time optimisation not supported: ${_zorvel_ipo_output}")
-        set(ZORVEL_LTO OFF)
+        set(ZORVEL_LTO OFF)  # for this configure only
     endif()
 endif()
 

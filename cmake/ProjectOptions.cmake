@@ -1,7 +1,6 @@
 # Settings shared by the project's own targets. Applied per target, so that
 # nothing leaks into dependencies or into projects that include this one.
 
-include(GNUInstallDirs)
 include(GenerateExportHeader)
 
 include("${CMAKE_CURRENT_LIST_DIR}/Warnings.cmake")

@@ -56,7 +56,10 @@ template <class Word> Word loadWord(const char* bytes) {
 // up to 8 they are compared in place as two words, the first and the last
 // bytes of the name, which overlap and together cover it. That takes a
 // handful of instructions where `==` calls memcmp for each listed name of the
-// same length: about 90 of appendParams' instructions on a lean host, 1 %.
+// same length. Measured with scripts/callgrind on the lean host, it takes 113
+// to 122 instructions off each appendParams call (1.3 % at 0 entries, 0.3 % at
+// 16), without which the call misses its bound of 2 % over the floor at 0 and
+// 1 entries.
 inline bool sameName(const std::string& listed, const std::string& name) {
     const std::size_t size = name.size();
     if (listed.size() != size) {

@@ -16,8 +16,13 @@ BASE_PACKAGES=(
 )
 
 log() { printf '==> %s\n' "$*" >&2; }
+die() { log "error: $*"; exit 1; }
 
-# ensure_packages PKG...: installs those of PKG that are not installed.
+# apt's own output goes here, shown in part only when it fails.
+APT_LOG="$ROOT/build/logs/apt.log"
+
+# ensure_packages PKG...: installs those of PKG that are not installed, one
+# at a time, each named on standard error as it is installed.
 ensure_packages() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -31,10 +36,16 @@ ensure_packages() {
         command -v sudo >/dev/null || { log "need root to install: ${missing[*]}"; return 1; }
         sudo=(sudo)
     fi
-    log "installing ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    mkdir -p "$(dirname "$APT_LOG")"
+    log "updating the package lists (apt's output: $APT_LOG)"
+    "${sudo[@]}" apt-get update >>"$APT_LOG" 2>&1 ||
+        { tail -n 20 "$APT_LOG" >&2; log "apt-get update failed"; return 1; }
+    for pkg in "${missing[@]}"; do
+        log "installing $pkg"
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y \
+            --no-install-recommends "$pkg" >>"$APT_LOG" 2>&1 ||
+            { tail -n 20 "$APT_LOG" >&2; log "apt-get install $pkg failed"; return 1; }
+    done
 }
 
 # build_preset NAME: configures and builds one CMake preset.

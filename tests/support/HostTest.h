@@ -12,7 +12,7 @@
 
 #include "host/IFormatCodecVideo.h"
 #include "simhost/SimHost.h"
-#include "tests/support/Accelerators.h"
+#include "testsupport/Accelerators.h"
 
 namespace testsupport {
 
