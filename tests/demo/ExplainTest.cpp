@@ -139,6 +139,22 @@ TEST(Explain, NamesWhatEachAnswerRestedOn) {
          "AMF_ENABLED",
          "\"amf\" is not among the implementation names (decoder side: \"mfx\", \"nvdec\"; "
          "encoder side: \"nvenc\", \"a m\\\"f\")"},
+        // Names quoted, so that a spelling fault shows: a trailing space, a
+        // comma inside a name, an entry named like the explanation's words.
+        {"listed names quoted", with([](simhost::MediaCore& c) {
+             c.decoderImplNames = {"mfx ", "a, b"};
+             c.encoderImplNames = {};
+         }),
+         "IM_HW_ENABLED",
+         "\"mfx\" is not among the implementation names (decoder side: \"mfx \", \"a, b\"; "
+         "encoder side: none)"},
+        {"refused entries quoted", with([](simhost::MediaCore& c) {
+             c.encoders["amf"] = {"x by the decoder policy"};
+             c.encoderDisabled.insert({"x by the decoder policy", "amf"});
+         }),
+         "AMF_ENABLED",
+         "\"amf\" is listed (encoder side) but its one entry is refused: \"x by the decoder "
+         "policy\" by the encoder policy"},
     };
     for (const Case& c : cases) {
         const FillerRun r = run(c.core);
