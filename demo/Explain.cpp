@@ -363,8 +363,7 @@ std::pair<bool, std::string> enabling(const Facts& f, const RunFacts& run, const
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
 // Notes a value that the reading does not give.
-std::string checked(std::string reason, bool derived, const std::string& key,
-                    const Params& after) {
+std::string checked(std::string reason, bool derived, const std::string& key, const Params& after) {
     const auto found = after.find(key);
     if (found != after.end() && found->second != yesNo(derived)) {
         reason += " (yet the map holds " + simhost::quoted(found->second) +

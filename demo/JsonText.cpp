@@ -164,8 +164,7 @@ std::string syntaxMessage(const std::string& what) {
 
 class DocumentBuilder : public json::json_sax_t {
 public:
-    DocumentBuilder(const Input& input, std::string_view origin)
-        : input_(input), origin_(origin) {}
+    DocumentBuilder(const Input& input, std::string_view origin) : input_(input), origin_(origin) {}
 
     json take() { return std::move(root_); }
 
@@ -218,7 +217,8 @@ public:
             input_.failAt(at, "number out of range: " + syntaxMessage(token));
         }
         // The reader stops at the byte it cannot take, or past the end.
-        input_.failAt(position > input_.count() ? input_.pastEnd() : input_.last(), "malformed JSON: " + syntaxMessage(error.what()));
+        input_.failAt(position > input_.count() ? input_.pastEnd() : input_.last(),
+                      "malformed JSON: " + syntaxMessage(error.what()));
     }
 
 private:

@@ -195,12 +195,14 @@ std::string dumped(const ordered_json& value, std::size_t depth) {
     const std::string indent(2 * depth, ' ');
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        out += c;
-        if (c == '\n') { // dump() escapes the newlines inside strings
-            out += indent;
-        }
+    // dump() escapes the newlines inside strings: each one left is a line's end.
+    std::size_t from = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         from = end + 1, end = text.find('\n', from)) {
+        out.append(text, from, end + 1 - from);
+        out += indent;
     }
+    out.append(text.data() + from, text.size() - from);
     return out;
 }
 
@@ -258,10 +260,9 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
     std::size_t position = 0;
     bool first = true;
     for (const simhost::Journal::Record& call : outcome.calls) {
-        ordered_json entry = {
-            {"position", simhost::isNoThrow(call.op) ? ordered_json(nullptr)
-                                                     : ordered_json(++position)},
-            {"call", outcome.calls.text(call)}};
+        ordered_json entry = {{"position", simhost::isNoThrow(call.op) ? ordered_json(nullptr)
+                                                                       : ordered_json(++position)},
+                              {"call", outcome.calls.text(call)}};
         if (call.kind == simhost::Result::Kind::Threw) {
             entry["threw"] = true;
         } else if (call.kind != simhost::Result::Kind::None) {

@@ -58,7 +58,8 @@ Outcome runFiller(Profile profile) {
         if (host.faultFired()) {
             stop(End::HostThrew, error.message);
         } else {
-            stop(End::Internal, "an exception of the profile's failure that the host did not throw");
+            stop(End::Internal,
+                 "an exception of the profile's failure that the host did not throw");
         }
     } catch (const std::bad_alloc&) {
         stop(End::Internal, "out of memory");
@@ -76,8 +77,8 @@ Outcome runFiller(Profile profile) {
     // The outcome holds all the report needs: the host lets go of the
     // profile's state, which can be large.
     simhost::freshHost();
-    outcome.reading = readRun(outcome.calls, outcome.prefilled, outcome.params,
-                              outcome.end == End::Internal);
+    outcome.reading =
+        readRun(outcome.calls, outcome.prefilled, outcome.params, outcome.end == End::Internal);
     return outcome;
 }
 

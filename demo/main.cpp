@@ -43,10 +43,12 @@ Exit status:
   0  the filler ran to the end
   1  the host threw: the map as the filler left it is printed, the exception's
      message goes to standard error
-  2  bad input (command line or profile): one line on standard error
+  2  bad input (command line or profile; a profile is at most 64 MiB): one
+     line on standard error
   3  the report could not be written (a full disk; on a closed pipe the system
      ends the program with SIGPIPE, which shells show as 141)
-  4  internal error of accel-props: one line on standard error
+  4  internal error of accel-props (memory ran out, or an exception that the
+     host did not throw): one line on standard error
 Profiles are described in docs/host-profiles.md, and by the JSON Schema
 docs/host-profile.schema.json; --print-default shows the built-in one as a
 starting point.)";

@@ -151,9 +151,9 @@ public:
         Op op{};
         Target target = Target::None;
         Result::Kind kind = Result::Kind::None;
-        bool value = false;        // Bool, Handle: the answer
-        std::uint8_t argCount = 0; // arguments, each a number or a string
-        bool textArgs = false;     // whether the arguments are strings
+        bool value = false;                  // Bool, Handle: the answer
+        std::uint8_t argCount = 0;           // arguments, each a number or a string
+        bool textArgs = false;               // whether the arguments are strings
         std::array<std::uint32_t, 2> args{}; // numbers (two's complement) or StringIds
         // Entries: the count; Name: the StringId; NameList: the first of
         // `listSize` StringIds in the list pool.
@@ -190,16 +190,12 @@ public:
 
     std::string_view string(StringId id) const { return strings_[id]; }
     // The `k`-th argument of a record with text arguments, unquoted.
-    std::string_view textArg(const Record& r, std::size_t k) const {
-        return string(r.args.at(k));
-    }
+    std::string_view textArg(const Record& r, std::size_t k) const { return string(r.args.at(k)); }
     std::int32_t numberArg(const Record& r, std::size_t k) const {
         return static_cast<std::int32_t>(r.args.at(k));
     }
     // The name a Name answer gave.
-    std::string_view name(const Record& r) const {
-        return string(static_cast<StringId>(r.answer));
-    }
+    std::string_view name(const Record& r) const { return string(static_cast<StringId>(r.answer)); }
     // The `k`-th name of a NameList answer.
     std::string_view listItem(const Record& r, std::size_t k) const {
         return string(lists_[static_cast<std::size_t>(r.answer) + k]);

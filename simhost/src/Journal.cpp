@@ -90,20 +90,30 @@ static_assert(everyOpNamed(), "kOpCount and the Op names disagree");
 const char* opName(Op op) { return info(op).qualified; }
 
 std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    // Runs of plain bytes are appended whole: a trace quotes names of
+    // 150 KB thousands of times (the 10 s bound of accel-props).
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (c != '"' && c != '\\' && byte >= 0x20 && byte < 0x7f) {
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte >= 0x7f) {
+        } else {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             out += escaped;
-        } else {
-            out += c;
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
     out += '"';
     return out;
 }
@@ -215,8 +225,8 @@ void Journal::add(Op op, Target target, const Args& args, const Answer& answer) 
     r.argCount = args.count;
     r.textArgs = args.text;
     for (std::size_t k = 0; k < args.count && k < r.args.size(); ++k) {
-        r.args[k] = args.text ? intern(args.strings[k])
-                              : static_cast<std::uint32_t>(args.numbers[k]);
+        r.args[k] =
+            args.text ? intern(args.strings[k]) : static_cast<std::uint32_t>(args.numbers[k]);
     }
     switch (answer.kind) {
     case Result::Kind::Entries:

@@ -168,8 +168,9 @@ boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
     enter(
         Op::GetEncoderPolicy, simhost::Target::None, [] { return simhost::Journal::Args(); },
         [] {
-            return simhost::detail::handleAnswer(simhost::Object::EncoderPolicy,
-                                                 simhost::detail::mediaCoreState().nullEncoderPolicy);
+            return simhost::detail::handleAnswer(
+                simhost::Object::EncoderPolicy,
+                simhost::detail::mediaCoreState().nullEncoderPolicy);
         });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
@@ -179,8 +180,9 @@ boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
     enter(
         Op::GetDecoderPolicy, simhost::Target::None, [] { return simhost::Journal::Args(); },
         [] {
-            return simhost::detail::handleAnswer(simhost::Object::DecoderPolicy,
-                                                 simhost::detail::mediaCoreState().nullDecoderPolicy);
+            return simhost::detail::handleAnswer(
+                simhost::Object::DecoderPolicy,
+                simhost::detail::mediaCoreState().nullDecoderPolicy);
         });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);

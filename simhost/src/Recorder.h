@@ -4,8 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/IRefCountable.h"
@@ -94,7 +94,8 @@ void enter(Op op, Target target, MakeArgs&& makeArgs, MakeAnswer&& makeAnswer) {
 
 // An operation without arguments that answers yes or no.
 inline void enterAnswering(Op op, bool answer) {
-    enter(op, Target::None, [] { return Journal::Args(); }, [answer] { return boolAnswer(answer); });
+    enter(
+        op, Target::None, [] { return Journal::Args(); }, [answer] { return boolAnswer(answer); });
 }
 
 // Base of the simulated host's reference-counted objects.

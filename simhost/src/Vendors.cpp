@@ -20,12 +20,14 @@ bool NvidiaManager::isInitialized() const {
 }
 
 bool NvidiaManager::AccelerationAvailable() const {
-    simhost::detail::enterAnswering(Op::NvidiaAccelerationAvailable, nvidiaState().accelerationAvailable);
+    simhost::detail::enterAnswering(Op::NvidiaAccelerationAvailable,
+                                    nvidiaState().accelerationAvailable);
     return nvidiaState().accelerationAvailable;
 }
 
 bool NvidiaManager::AccelerationDisabledByDriver() const {
-    simhost::detail::enterAnswering(Op::NvidiaAccelerationDisabledByDriver, nvidiaState().accelerationDisabledByDriver);
+    simhost::detail::enterAnswering(Op::NvidiaAccelerationDisabledByDriver,
+                                    nvidiaState().accelerationDisabledByDriver);
     return nvidiaState().accelerationDisabledByDriver;
 }
 
@@ -35,7 +37,8 @@ bool NvidiaManager::EncoderAvailable() const {
 }
 
 bool NvidiaManager::SupportCanBeImproved() const {
-    simhost::detail::enterAnswering(Op::NvidiaSupportCanBeImproved, nvidiaState().supportCanBeImproved);
+    simhost::detail::enterAnswering(Op::NvidiaSupportCanBeImproved,
+                                    nvidiaState().supportCanBeImproved);
     return nvidiaState().supportCanBeImproved;
 }
 
