@@ -75,9 +75,14 @@ struct Group {
 class Reader {
 public:
     explicit Reader(const Journal& calls) : journal_(calls) {
-        facts_.thrown = thrownCall(calls);
         Group group;
-        for (const Journal::Record& call : calls) {
+        std::size_t position = 0;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const Journal::Record& call = calls[i];
+            position += simhost::isNoThrow(call.op) ? 0U : 1U;
+            if (call.kind == Result::Kind::Threw && !facts_.thrown) {
+                facts_.thrown = ThrownCall{i, position, call.op};
+            }
             if (call.op == Op::CoreManagerInstance) {
                 take(group);
                 group.calls.clear();
