@@ -177,6 +177,14 @@ public:
         const std::vector<std::string>* list = nullptr;
     };
 
+    Journal() = default;
+    // Moved, never copied: the pool's index views the pool's own strings.
+    Journal(Journal&&) = default;
+    Journal& operator=(Journal&&) = default;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    ~Journal() = default;
+
     std::size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
     const Record& operator[](std::size_t i) const { return records_[i]; }
