@@ -13,7 +13,7 @@
 namespace accelprops {
 namespace {
 
-using simhost::Call;
+using simhost::Journal;
 using simhost::Op;
 using simhost::Result;
 
@@ -25,20 +25,20 @@ struct SideAnswer {
     bool asked = false;
     bool complete = false; // the host did not throw during the test
     bool nullFactory = false;
-    std::size_t entries = 0;        // codec-list test
-    std::vector<std::string> names; // name-list test
+    std::size_t entries = 0;                // codec-list test
+    const Journal::Record* names = nullptr; // name-list test: the list answer
 };
 
 // One IsImplDisabled question of the policy query.
 struct Judgement {
     Side side;
-    const std::string* entry; // the journal's argument, quoted
+    Journal::StringId entry; // the journal's first argument
     bool refused;
 };
 
 // What the journal says about one accelerator.
 struct Facts {
-    std::string implName;
+    std::string_view implName; // in the journal's pool
     bool named = false;
     std::array<SideAnswer, 2> available;
     std::array<SideAnswer, 2> listed;
@@ -53,6 +53,7 @@ struct Facts {
 struct RunFacts {
     std::array<Facts, 4> accelerators;
     std::array<bool, 2> nullPolicy{}; // by side
+    bool nullFactory = false;         // any fetch of the factory gave null
     std::optional<ThrownCall> thrown;
 };
 
@@ -65,30 +66,26 @@ std::optional<std::size_t> orderOf(std::int32_t value) {
     return std::nullopt;
 }
 
-// An argument as the journal writes it, without its quotes when nothing in it
-// is escaped.
-std::string bare(const std::string& quoted) {
-    if (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"' &&
-        quoted.find('\\') == std::string::npos && quoted.size() > 2) {
-        return quoted.substr(1, quoted.size() - 2);
-    }
-    return quoted;
-}
-
 // The calls from one CoreManager::Instance() to the next.
 struct Group {
-    std::vector<const Call*> calls;
+    std::vector<const Journal::Record*> calls;
 };
 
+// The one pass over the journal: its groups of calls as the filler's queries.
 class Reader {
 public:
-    explicit Reader(const simhost::Journal& calls) {
-        facts_.thrown = thrownCall(calls);
+    explicit Reader(const Journal& calls) : journal_(calls) {
         Group group;
-        for (const Call& call : calls) {
+        std::size_t position = 0;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const Journal::Record& call = calls[i];
+            position += simhost::isNoThrow(call.op) ? 0U : 1U;
+            if (call.kind == Result::Kind::Threw && !facts_.thrown) {
+                facts_.thrown = ThrownCall{i, position, call.op};
+            }
             if (call.op == Op::CoreManagerInstance) {
                 take(group);
-                group = Group();
+                group.calls.clear();
             }
             group.calls.push_back(&call);
         }
@@ -105,25 +102,26 @@ private:
         bool nullFactory = false;
         std::optional<Side> entriesSide;
         std::optional<Side> namesSide;
-        for (const Call* call : group.calls) {
+        for (const Journal::Record* call : group.calls) {
             switch (call->op) {
             case Op::GetEncoderPolicy:
             case Op::GetDecoderPolicy:
                 phase_ = Phase::Enabled;
-                if (call->result.kind == Result::Kind::Handle) {
+                if (call->kind == Result::Kind::Handle) {
                     facts_.nullPolicy[call->op == Op::GetEncoderPolicy ? Encoder : Decoder] =
-                        !call->result.value;
+                        !call->value;
                 }
                 break;
             case Op::GetCodecFactory:
-                nullFactory = call->result.kind == Result::Kind::Handle && !call->result.value;
+                nullFactory = call->kind == Result::Kind::Handle && !call->value;
+                facts_.nullFactory = facts_.nullFactory || nullFactory;
                 break;
             case Op::AcceleratorTypeToImplName:
-                if (!order && !call->args.empty()) {
-                    order = orderOf(static_cast<std::int32_t>(std::stol(call->args.front())));
-                    if (order && call->result.kind == Result::Kind::Name &&
+                if (!order && call->argCount > 0) {
+                    order = orderOf(journal_.numberArg(*call, 0));
+                    if (order && call->kind == Result::Kind::Name &&
                         !facts_.accelerators[*order].named) {
-                        facts_.accelerators[*order].implName = call->result.names.front();
+                        facts_.accelerators[*order].implName = journal_.name(*call);
                         facts_.accelerators[*order].named = true;
                     }
                 }
@@ -164,14 +162,14 @@ private:
         answer.asked = true;
         answer.complete = true;
         answer.nullFactory = nullFactory;
-        for (const Call* call : group.calls) {
-            if (call->result.kind == Result::Kind::Threw) {
+        for (const Journal::Record* call : group.calls) {
+            if (call->kind == Result::Kind::Threw) {
                 answer.complete = false;
             }
-            if (call->result.kind == Result::Kind::Entries) {
-                answer.entries = call->result.count;
-            } else if (call->result.kind == Result::Kind::NameList) {
-                answer.names = call->result.names;
+            if (call->kind == Result::Kind::Entries) {
+                answer.entries = static_cast<std::size_t>(call->answer);
+            } else if (call->kind == Result::Kind::NameList) {
+                answer.names = call;
             }
         }
     }
@@ -179,21 +177,23 @@ private:
     static void takeJudgement(const Group& group, bool nullFactory, Facts& facts) {
         facts.judged = true;
         facts.judgedNullFactory = nullFactory;
-        for (const Call* call : group.calls) {
+        for (const Journal::Record* call : group.calls) {
             if (call->op == Op::GetDecodersForImpl || call->op == Op::GetEncodersForImpl) {
-                if (call->result.kind == Result::Kind::Entries) {
+                if (call->kind == Result::Kind::Entries) {
                     facts.entries[call->op == Op::GetDecodersForImpl ? Decoder : Encoder] =
-                        call->result.count;
+                        static_cast<std::size_t>(call->answer);
                 }
-            } else if (call->op == Op::IsImplDisabled && !call->args.empty()) {
-                if (call->result.kind == Result::Kind::Bool) {
-                    facts.judgements.push_back({call->target == "EncoderPolicy" ? Encoder : Decoder,
-                                                &call->args.front(), call->result.value});
+            } else if (call->op == Op::IsImplDisabled && call->argCount > 0) {
+                if (call->kind == Result::Kind::Bool) {
+                    facts.judgements.push_back(
+                        {call->target == simhost::Target::EncoderPolicy ? Encoder : Decoder,
+                         call->args[0], call->value});
                 }
             }
         }
     }
 
+    const Journal& journal_;
     RunFacts facts_;
     Phase phase_ = Phase::Available;
     std::optional<std::size_t> lastOrder_;
@@ -201,18 +201,6 @@ private:
 
 std::string plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string joined(const std::vector<std::string>& items, const char* none) {
-    if (items.empty()) {
-        return none;
-    }
-    std::string out;
-    for (const std::string& item : items) {
-        out += out.empty() ? "" : ", ";
-        out += item;
-    }
-    return out;
 }
 
 bool allNullFactory(const std::array<SideAnswer, 2>& sides) {
@@ -223,9 +211,13 @@ bool allNullFactory(const std::array<SideAnswer, 2>& sides) {
 
 constexpr const char* kNoFactory = "the host gave no codec factory (GetCodecFactory returned null)";
 
+// Names as the explanations show them: quoted, as the table quotes map
+// values, so that a trailing space or a comma inside a name shows.
+std::string shownName(std::string_view name) { return simhost::quoted(name); }
+
 // The availability answer and its reason.
 std::pair<bool, std::string> availability(const Facts& f) {
-    const std::string name = simhost::quoted(f.implName);
+    const std::string name = shownName(f.implName);
     const SideAnswer& decoders = f.available[Decoder];
     const SideAnswer& encoders = f.available[Encoder];
     if (decoders.entries > 0) {
@@ -242,23 +234,62 @@ std::pair<bool, std::string> availability(const Facts& f) {
     return {false, "no decoders or encoders filed under " + name};
 }
 
-bool holds(const SideAnswer& side, const std::string& name) {
-    return std::find(side.names.begin(), side.names.end(), name) != side.names.end();
-}
+class Wording {
+public:
+    explicit Wording(const Journal& journal) : journal_(journal) {}
 
-std::string listShown(const SideAnswer& side) {
-    if (!side.asked) {
-        return "not asked";
+    bool holds(const SideAnswer& side, std::string_view name) const {
+        if (side.names == nullptr) {
+            return false;
+        }
+        for (std::size_t k = 0; k < side.names->listSize; ++k) {
+            if (journal_.listItem(*side.names, k) == name) {
+                return true;
+            }
+        }
+        return false;
     }
-    if (side.nullFactory) {
-        return "no factory";
+
+    std::string listShown(const SideAnswer& side) const {
+        if (!side.asked) {
+            return "not asked";
+        }
+        if (side.nullFactory) {
+            return "no factory";
+        }
+        if (side.names == nullptr || side.names->listSize == 0) {
+            return "none";
+        }
+        std::string out;
+        for (std::size_t k = 0; k < side.names->listSize; ++k) {
+            out += k == 0 ? "" : ", ";
+            out += shownName(journal_.listItem(*side.names, k));
+        }
+        return out;
     }
-    std::vector<std::string> names;
-    for (const std::string& n : side.names) {
-        names.push_back(bare(simhost::quoted(n)));
+
+    // "\"a\", \"b\" by the decoder policy and \"c\" by the encoder policy"
+    std::string refusedText(const std::vector<Judgement>& judgements) const {
+        std::string out;
+        for (const Side side : {Decoder, Encoder}) {
+            std::string entries;
+            for (const Judgement& j : judgements) {
+                if (j.side == side && j.refused) {
+                    entries += entries.empty() ? "" : ", ";
+                    entries += shownName(journal_.string(j.entry));
+                }
+            }
+            if (!entries.empty()) {
+                out += out.empty() ? "" : " and ";
+                out += entries + " by the " + kSideName[side] + " policy";
+            }
+        }
+        return out;
     }
-    return joined(names, "none");
-}
+
+private:
+    const Journal& journal_;
+};
 
 // The listing answer, the side that lists the name, and the reason if not.
 struct Listing {
@@ -267,12 +298,12 @@ struct Listing {
     std::string reason;
 };
 
-Listing listing(const Facts& f) {
-    const std::string name = simhost::quoted(f.implName);
-    if (holds(f.listed[Decoder], f.implName)) {
+Listing listing(const Facts& f, const Wording& words) {
+    const std::string name = shownName(f.implName);
+    if (words.holds(f.listed[Decoder], f.implName)) {
         return {true, "decoder side", ""};
     }
-    if (holds(f.listed[Encoder], f.implName)) {
+    if (words.holds(f.listed[Encoder], f.implName)) {
         return {true, "encoder side", ""};
     }
     if (allNullFactory(f.listed)) {
@@ -280,26 +311,8 @@ Listing listing(const Facts& f) {
     }
     return {false, "",
             name + " is not among the implementation names (decoder side: " +
-                listShown(f.listed[Decoder]) + "; encoder side: " + listShown(f.listed[Encoder]) +
-                ")"};
-}
-
-// "a, b by the decoder policy and c by the encoder policy"
-std::string refusedText(const std::vector<Judgement>& judgements) {
-    std::string out;
-    for (const Side side : {Decoder, Encoder}) {
-        std::vector<std::string> entries;
-        for (const Judgement& j : judgements) {
-            if (j.side == side && j.refused) {
-                entries.push_back(bare(*j.entry));
-            }
-        }
-        if (!entries.empty()) {
-            out += out.empty() ? "" : " and ";
-            out += joined(entries, "") + " by the " + kSideName[side] + " policy";
-        }
-    }
-    return out;
+                words.listShown(f.listed[Decoder]) +
+                "; encoder side: " + words.listShown(f.listed[Encoder]) + ")"};
 }
 
 // "its one entry is", "both entries are", "all 3 entries are"
@@ -311,8 +324,9 @@ std::string howMany(std::size_t total) {
 }
 
 // The enable state and its reason, for an accelerator available and listed.
-std::pair<bool, std::string> enabling(const Facts& f, const RunFacts& run, const Listing& list) {
-    const std::string head = simhost::quoted(f.implName) + " is listed (" + list.side + ")";
+std::pair<bool, std::string> enabling(const Facts& f, const RunFacts& run, const Listing& list,
+                                      const Wording& words) {
+    const std::string head = shownName(f.implName) + " is listed (" + list.side + ")";
     if (f.judgedNullFactory) {
         return {false, head + " but " + kNoFactory + " to the policy query"};
     }
@@ -343,18 +357,18 @@ std::pair<bool, std::string> enabling(const Facts& f, const RunFacts& run, const
         return {true, head + " and " + howMany(total) + " permitted" + nullNote};
     }
     if (enabled == 0) {
-        return {false, head + " but " + howMany(total) + " refused: " + refusedText(f.judgements)};
+        return {false,
+                head + " but " + howMany(total) + " refused: " + words.refusedText(f.judgements)};
     }
     return {true, std::to_string(enabled) + " of " + std::to_string(total) +
-                      " entries permitted (partly enabled); refused: " + refusedText(f.judgements) +
-                      nullNote};
+                      " entries permitted (partly enabled); refused: " +
+                      words.refusedText(f.judgements) + nullNote};
 }
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
 // Notes a value that the reading does not give.
-std::string checked(std::string reason, bool derived, const std::string& key,
-                    const std::map<std::string, std::string>& after) {
+std::string checked(std::string reason, bool derived, const std::string& key, const Params& after) {
     const auto found = after.find(key);
     if (found != after.end() && found->second != yesNo(derived)) {
         reason += " (yet the map holds " + simhost::quoted(found->second) +
@@ -364,38 +378,22 @@ std::string checked(std::string reason, bool derived, const std::string& key,
 }
 
 // The _AVAILABLE keys are written once the last listing test has answered;
-// the _ENABLED keys only by a run the host did not throw from.
-bool availablePropertiesWritten(const RunFacts& run) {
+// the _ENABLED keys only by a run that was not stopped.
+bool availablePropertiesWritten(const RunFacts& run, bool stopped, const Wording& words) {
     const Facts& last = run.accelerators.back();
     const bool listingDone =
-        (last.listed[Decoder].complete && holds(last.listed[Decoder], last.implName)) ||
+        (last.listed[Decoder].complete && words.holds(last.listed[Decoder], last.implName)) ||
         last.listed[Encoder].complete;
-    return !run.thrown || listingDone;
+    return !stopped || listingDone;
 }
 
 } // namespace
-
-std::vector<std::string> keysNotWritten(const simhost::Journal& calls) {
-    const RunFacts run = Reader(calls).facts();
-    const bool availableWritten = availablePropertiesWritten(run);
-    std::vector<std::string> keys;
-    for (const Accelerator& a : kAccelerators) {
-        if (!availableWritten) {
-            keys.push_back(availableKey(a));
-        }
-        if (run.thrown) {
-            keys.push_back(enabledKey(a));
-        }
-    }
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
 
 std::vector<std::size_t> faultPositions(const simhost::Journal& calls) {
     std::vector<std::size_t> positions;
     positions.reserve(calls.size());
     std::size_t position = 0;
-    for (const Call& call : calls) {
+    for (const Journal::Record& call : calls) {
         positions.push_back(simhost::isNoThrow(call.op) ? 0 : ++position);
     }
     return positions;
@@ -405,7 +403,7 @@ std::optional<ThrownCall> thrownCall(const simhost::Journal& calls) {
     std::size_t position = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
-        if (calls[i].result.kind == Result::Kind::Threw) {
+        if (calls[i].kind == Result::Kind::Threw) {
             return ThrownCall{i, position, calls[i].op};
         }
     }
@@ -417,29 +415,49 @@ std::string describe(const ThrownCall& thrown) {
            simhost::opName(thrown.op) + ")";
 }
 
-std::map<std::string, std::string> explainRun(const simhost::Journal& calls,
-                                              const std::map<std::string, std::string>& after) {
+RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
+                   bool interrupted) {
     const RunFacts run = Reader(calls).facts();
-    std::map<std::string, std::string> reasons;
+    const Wording words(calls);
+    RunReading reading;
+    reading.thrown = run.thrown;
+    reading.nullHandle = {run.nullFactory, run.nullPolicy[Encoder], run.nullPolicy[Decoder]};
+    const bool stopped = run.thrown || interrupted;
     std::string notWritten;
     if (run.thrown) {
         notWritten = "not written: " + describe(*run.thrown);
+    } else if (interrupted) {
+        notWritten = "not written: the run stopped at an internal error";
     }
-    const bool availableWritten = availablePropertiesWritten(run);
-    const bool enabledWritten = !run.thrown;
+    // After a stop that the journal does not show, a key that the map holds
+    // with a value other than the one it held before was written all the same.
+    const auto unwritten = [&](const std::string& key, bool byJournal) {
+        if (!byJournal || run.thrown) {
+            return byJournal;
+        }
+        const auto now = after.find(key);
+        const auto then = before.find(key);
+        return now == after.end() || (then != before.end() && then->second == now->second);
+    };
+    const bool availableWritten = availablePropertiesWritten(run, stopped, words);
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         const Accelerator& a = kAccelerators[i];
         const Facts& f = run.accelerators[i];
         const std::string available = availableKey(a);
         const std::string enabled = enabledKey(a);
         const auto [isAvailable, availableReason] = availability(f);
-        reasons[available] =
-            availableWritten ? checked(availableReason, isAvailable, available, after) : notWritten;
-        if (!enabledWritten) {
-            reasons[enabled] = notWritten;
+        const bool availableMissing = unwritten(available, !availableWritten);
+        reading.reasons[available] =
+            availableMissing ? notWritten : checked(availableReason, isAvailable, available, after);
+        if (availableMissing) {
+            reading.notWritten.push_back(available);
+        }
+        if (unwritten(enabled, stopped)) {
+            reading.reasons[enabled] = notWritten;
+            reading.notWritten.push_back(enabled);
             continue;
         }
-        const Listing list = listing(f);
+        const Listing list = listing(f, words);
         std::string reason;
         bool isEnabled = false;
         if (allNullFactory(f.available) && allNullFactory(f.listed)) {
@@ -451,13 +469,14 @@ std::map<std::string, std::string> explainRun(const simhost::Journal& calls,
         } else if (!list.listed) {
             reason = list.reason;
         } else {
-            const auto [state, why] = enabling(f, run, list);
+            const auto [state, why] = enabling(f, run, list, words);
             isEnabled = state;
             reason = why;
         }
-        reasons[enabled] = checked(reason, isEnabled, enabled, after);
+        reading.reasons[enabled] = checked(reason, isEnabled, enabled, after);
     }
-    return reasons;
+    std::sort(reading.notWritten.begin(), reading.notWritten.end());
+    return reading;
 }
 
 } // namespace accelprops

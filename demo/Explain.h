@@ -2,6 +2,7 @@
 // what the filler asked and what the host answered, not the profile.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -27,15 +28,27 @@ std::optional<ThrownCall> thrownCall(const simhost::Journal& calls);
 // E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)".
 std::string describe(const ThrownCall& thrown);
 
-// The filler's keys that the run did not write, in the map's order: all of
-// them when the host threw before the _AVAILABLE keys, the _ENABLED keys
-// when it threw later. A key the map held before may still stand in it.
-std::vector<std::string> keysNotWritten(const simhost::Journal& calls);
+using Params = std::map<std::string, std::string>;
 
-// One line for each of the filler's eight keys, keyed by the key: why the
-// map holds what it holds after the run, or why the key was not written.
-// `after` is the map as the filler left it.
-std::map<std::string, std::string> explainRun(const simhost::Journal& calls,
-                                              const std::map<std::string, std::string>& after);
+// Everything the report says about a run beyond the map itself, read from
+// the journal in one pass.
+struct RunReading {
+    std::optional<ThrownCall> thrown;
+    // The filler's keys that the run did not write, in the map's order: all
+    // of them when the host threw before the _AVAILABLE keys, the _ENABLED
+    // keys when it threw later. A key the map held before may still stand in it.
+    std::vector<std::string> notWritten;
+    // One line for each of the filler's eight keys: why the map holds what
+    // it holds after the run, or why the key was not written.
+    std::map<std::string, std::string> reasons;
+    // By simhost::Object: whether the host handed the object out as null.
+    std::array<bool, 3> nullHandle{};
+};
+
+// `before` and `after`: the map as the profile filled it and as the filler
+// left it. `interrupted`: the run ended by an exception that the host did
+// not throw, which the journal does not show.
+RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
+                   bool interrupted);
 
 } // namespace accelprops

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -213,82 +213,37 @@ private:
     std::string_view origin_;
 };
 
-[[noreturn]] void cannotRead(const std::string& origin, int error) {
-    throw BadInput(origin + ": cannot be read: " +
+[[noreturn]] void cannotRead(std::string_view origin, int error) {
+    throw BadInput(std::string(origin) + ": cannot be read: " +
                    (error != 0 ? std::generic_category().message(error) : "read error"));
 }
 
-// The whole of standard input.
-std::string readStandardInput() {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
-    std::string text;
-    std::vector<char> chunk(1 << 16);
-    errno = 0;
-    for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
-        text.append(chunk.data(), got);
-        if (got < chunk.size()) {
-            break;
+// Reads `file` chunk by chunk as the parser asks, so that input it refuses
+// is not read on.
+Profile parseFile(std::FILE* file, std::string_view origin) {
+    const ReadBytes read = [file, origin](char* into, std::size_t size) {
+        errno = 0;
+        const std::size_t got = std::fread(into, 1, size, file);
+        if (got == 0 && std::ferror(file) != 0) {
+            cannotRead(origin, errno);
         }
-    }
-    if (std::ferror(stdin) != 0) {
-        cannotRead(std::string(kStandardInputName), errno);
-    }
-    return text;
-}
-
-// The whole of the file at `path`.
-std::string readFile(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        cannotRead(path, static_cast<int>(std::errc::is_a_directory));
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        cannotRead(path, errno);
-    }
-    std::string text;
-    std::vector<char> chunk(1 << 16);
-    try {
-        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-               in.gcount() > 0) {
-            text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        }
-    } catch (const std::ios_base::failure&) {
-        // The stream's buffer reports a failed read by throwing.
-        cannotRead(path, errno);
-    }
-    if (in.bad()) {
-        cannotRead(path, errno);
-    }
-    return text;
-}
-
-} // namespace
-
-namespace {
-
-// Checks the document and reads it into a Profile, emptying it.
-Profile readDocument(json& root, std::string_view origin) {
+        return got;
+    };
+    json root = parseJson(read, origin);
     checkProfileSchema(root, origin);
     return Reader(origin).read(root);
 }
 
-// The text is dropped once parsed: the document holds all of it.
-Profile parseText(std::string text, std::string_view origin) {
-    json root = parseJson(text, origin);
-    text = std::string();
-    return readDocument(root, origin);
-}
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 } // namespace
 
 Profile parseProfile(std::string_view text, std::string_view origin) {
     json root = parseJson(text, origin);
-    return readDocument(root, origin);
+    checkProfileSchema(root, origin);
+    return Reader(origin).read(root);
 }
 
 Profile loadProfile(const std::string& path) {
@@ -296,9 +251,21 @@ Profile loadProfile(const std::string& path) {
         throw BadInput("the profile path is empty (leave it out for the built-in profile)");
     }
     if (path == "-") {
-        return parseText(readStandardInput(), kStandardInputName);
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        return parseFile(stdin, kStandardInputName);
     }
-    return parseText(readFile(path), path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+    }
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        cannotRead(path, errno);
+    }
+    return parseFile(file.get(), path);
 }
 
 std::string describe(const Failure& failure) {

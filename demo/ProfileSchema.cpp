@@ -30,10 +30,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string kindOf(const json& value) {
     switch (value.type()) {
     case json::value_t::null:
@@ -165,6 +161,9 @@ private:
                 if (node.contains("minimum")) {
                     words += " from " + node["minimum"].dump();
                 }
+                if (node.contains("maximum")) {
+                    words += " to " + node["maximum"].dump();
+                }
             } else if (type == "null") {
                 words += "null";
             } else {
@@ -225,45 +224,86 @@ private:
                 errors.push_back(error.description);
             }
         }
-        const auto any = [&](std::string_view prefix) {
-            for (const std::string& e : errors) {
-                if (startsWith(e, prefix)) {
-                    return true;
-                }
-            }
-            return false;
-        };
+        // Which check failed is read from the schema node, not from valijson's
+        // wording: its messages are English prose that may change.
         std::string what;
+        const bool oneOfFailed = node.contains("oneOf") && !oneOfHolds(value, node);
         // The first and the last branch give the same message on purpose: a
-        // wrong type is named before any other defect, a number of the wrong
-        // kind only after them.
+        // wrong type is named before any other defect, a number out of its
+        // range only after them.
         // NOLINTNEXTLINE(bugprone-branch-clone)
-        if (any("Value type not permitted")) {
+        if (!typeAllowed(value, node)) {
             what = "expected " + expected(node) + ", found " + found(value, node);
-        } else if (any("Failed to validate against any child schemas allowed by oneOf") ||
-                   any("Failed to validate against exactly one child schema")) {
+        } else if (oneOfFailed) {
             what = oneOfMessage(value, node);
-        } else if (any("Missing required property")) {
-            for (const auto& name : node["required"]) {
-                const std::string field = name.get<std::string>();
-                if (!value.contains(field)) {
-                    what = "needs " + simhost::quoted(field);
-                    const ordered_json& property = node["properties"][field];
-                    if (property.contains("description")) {
-                        what += ", " + property["description"].get<std::string>();
-                    }
-                    break;
-                }
+        } else if (const auto missing = missingField(value, node)) {
+            what = "needs " + simhost::quoted(*missing);
+            const ordered_json& property = node["properties"][*missing];
+            if (property.contains("description")) {
+                what += ", " + property["description"].get<std::string>();
             }
         } else if (unknown) {
             what = unknownMessage(*unknown, node, path);
-        } else if (any("Expected number")) {
+        } else if (value.is_number()) {
             what = "expected " + expected(node) + ", found " + found(value, node);
         }
         if (what.empty()) {
             what = errors.empty() ? "does not match docs/host-profile.schema.json" : errors.front();
         }
         return path.empty() ? what : path + ": " + what;
+    }
+
+    // Whether the value's JSON type is one that `node` allows; a number
+    // whose fraction is zero counts as an integer, as draft 7 counts it.
+    static bool typeAllowed(const json& value, const ordered_json& node) {
+        const std::vector<std::string> types = typesOf(node);
+        if (types.empty()) {
+            return true;
+        }
+        const auto allows = [&](const char* type) {
+            return std::find(types.begin(), types.end(), type) != types.end();
+        };
+        switch (value.type()) {
+        case json::value_t::null:
+            return allows("null");
+        case json::value_t::object:
+            return allows("object");
+        case json::value_t::array:
+            return allows("array");
+        case json::value_t::string:
+            return allows("string");
+        case json::value_t::boolean:
+            return allows("boolean");
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return allows("integer") || allows("number");
+        case json::value_t::number_float:
+            return allows("number");
+        default:
+            return false;
+        }
+    }
+
+    // The first required field that `value` lacks.
+    static std::optional<std::string> missingField(const json& value, const ordered_json& node) {
+        if (!value.is_object() || !node.contains("required")) {
+            return std::nullopt;
+        }
+        for (const auto& name : node["required"]) {
+            if (!value.contains(name.get<std::string>())) {
+                return name.get<std::string>();
+            }
+        }
+        return std::nullopt;
+    }
+
+    // For a oneOf of required fields: whether exactly one of them is there.
+    static bool oneOfHolds(const json& value, const ordered_json& node) {
+        std::size_t present = 0;
+        for (const auto& branch : node["oneOf"]) {
+            present += value.contains(branch["required"][0].get<std::string>()) ? 1U : 0U;
+        }
+        return present == 1;
     }
 
     // For a oneOf of required fields: exactly one of them must be there.

@@ -14,6 +14,7 @@
 
 #include "Accelerators.h"
 #include "Explain.h"
+#include "Run.h"
 
 namespace accelprops {
 namespace {
@@ -44,32 +45,34 @@ std::string shown(std::string_view text) {
     return plain ? std::string(text) : simhost::quoted(text);
 }
 
-// Whether the host handed `object` out as a null handle during the run.
 bool handedOutNull(const Outcome& outcome, simhost::Object object) {
-    simhost::Op op = simhost::Op::GetCodecFactory;
-    if (object == simhost::Object::EncoderPolicy) {
-        op = simhost::Op::GetEncoderPolicy;
-    } else if (object == simhost::Object::DecoderPolicy) {
-        op = simhost::Op::GetDecoderPolicy;
-    }
-    return std::any_of(outcome.calls.begin(), outcome.calls.end(), [op](const simhost::Call& c) {
-        return c.op == op && c.result.kind == simhost::Result::Kind::Handle && !c.result.value;
-    });
+    return outcome.reading.nullHandle.at(static_cast<std::size_t>(object));
 }
 
-std::string faultStatus(const Outcome& outcome, const std::optional<ThrownCall>& thrown) {
+std::string faultStatus(const Outcome& outcome) {
     if (!outcome.faultFired) {
         return "never reached";
     }
+    const auto& thrown = outcome.reading.thrown;
     return thrown ? "thrown at call " + std::to_string(thrown->position) : "thrown";
 }
 
-void printTable(std::ostream& out, const ReportOptions& options, const Profile& profile,
-                const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
-    if (outcome.error) {
-        out << "the host threw in " << outcome.error->stage << ": " << shown(outcome.error->message)
-            << "\n";
+// The line that says how a run that did not complete ended, e.g. `the host
+// threw in appendParams: "device lost"`.
+std::string endLine(const Outcome& outcome) {
+    const std::string where = " in " + outcome.stage + ": ";
+    return outcome.end == End::HostThrew
+               ? "the host threw" + where + simhost::quoted(outcome.message)
+               : "internal error" + where + outcome.message;
+}
+
+void printTable(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
+    if (outcome.end == End::HostThrew) {
+        out << "the host threw in " << outcome.stage << ": " << shown(outcome.message) << "\n";
+    } else if (outcome.end == End::Internal) {
+        out << endLine(outcome) << "\n";
     }
+    const auto& reasons = outcome.reading.reasons;
     // Two passes over the map, so that a large one is not held a second
     // time as rows: the widths, then the rows.
     if (outcome.params.empty()) {
@@ -85,11 +88,12 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
     for (const auto& [key, value] : outcome.params) {
         note.clear();
         const bool ours = isFillerKey(key);
-        if (const auto given = profile.params.find(key); given != profile.params.end()) {
+        if (const auto given = outcome.prefilled.find(key); given != outcome.prefilled.end()) {
             note = ours ? "pre-filled " + simhost::quoted(given->second)
                         : "pre-filled, not the filler's";
         }
-        if (const auto reason = reasons.find(key); ours && reason != reasons.end()) {
+        if (const auto reason = reasons.find(key);
+            options.explain && ours && reason != reasons.end()) {
             note += note.empty() ? "" : "; ";
             note += reason->second;
         }
@@ -100,7 +104,7 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
             out << std::setw(static_cast<int>(valueWidth + 2)) << shown(value) << note << "\n";
         }
     }
-    const std::vector<std::string> missing = keysNotWritten(outcome.calls);
+    const std::vector<std::string>& missing = outcome.reading.notWritten;
     if (!missing.empty()) {
         std::string line;
         for (const std::string& key : missing) {
@@ -108,27 +112,29 @@ void printTable(std::ostream& out, const ReportOptions& options, const Profile& 
             line += key;
         }
         out << "not written: " << line;
-        if (const auto thrown = thrownCall(outcome.calls); options.explain && thrown) {
+        if (const auto& thrown = outcome.reading.thrown; options.explain && thrown) {
             out << "; " << describe(*thrown);
         }
         out << "\n";
     }
 }
 
-void printTrace(std::ostream& out, const Profile& profile, const Outcome& outcome) {
-    const std::vector<std::size_t> positions = faultPositions(outcome.calls);
-    const std::size_t last =
-        positions.empty() ? 0 : *std::max_element(positions.begin(), positions.end());
+void printTrace(std::ostream& out, const Outcome& outcome) {
+    std::size_t last = 0;
+    for (const simhost::Journal::Record& call : outcome.calls) {
+        last += simhost::isNoThrow(call.op) ? 0U : 1U;
+    }
     const int width = static_cast<int>(std::to_string(last).size());
+    std::size_t position = 0;
     out << "\nhost calls (numbered: the fault positions that \"failure\": {\"call\": n} counts):\n";
-    for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
+    for (const simhost::Journal::Record& call : outcome.calls) {
         out << "  " << std::right << std::setw(width);
-        if (positions[i] == 0) {
+        if (simhost::isNoThrow(call.op)) {
             out << "";
         } else {
-            out << positions[i];
+            out << ++position;
         }
-        out << "  " << outcome.calls[i].answerText() << "\n";
+        out << "  " << outcome.calls.answerText(call) << "\n";
     }
     out << "\nreferences (before the filler is created -> after it is destroyed):\n";
     std::size_t nameWidth = 0;
@@ -145,28 +151,33 @@ void printTrace(std::ostream& out, const Profile& profile, const Outcome& outcom
         out << r.before << " -> " << r.after << (r.after == r.before ? "" : "  (not given back)")
             << "\n";
     }
-    if (profile.failure) {
-        out << "\nfailure armed at " << describe(*profile.failure) << ": "
-            << faultStatus(outcome, thrownCall(outcome.calls)) << "\n";
+    if (outcome.faultArmed) {
+        out << "\nfailure armed at " << *outcome.faultArmed << ": " << faultStatus(outcome) << "\n";
     }
 }
 
 // A call's result as a JSON value: a count, a bool, a name, a list of names,
 // the object handed out or null.
-ordered_json resultJson(const simhost::Result& result) {
+ordered_json resultJson(const simhost::Journal& calls, const simhost::Journal::Record& call) {
     using Kind = simhost::Result::Kind;
-    switch (result.kind) {
+    switch (call.kind) {
     case Kind::Bool:
-        return result.value;
+        return call.value;
     case Kind::Entries:
-        return result.count;
+        return call.answer;
     case Kind::Handle:
-        return result.value && !result.names.empty() ? ordered_json(result.names.front())
-                                                     : ordered_json(nullptr);
+        return call.value ? ordered_json(simhost::Journal::targetName(
+                                static_cast<simhost::Target>(call.answer)))
+                          : ordered_json(nullptr);
     case Kind::Name:
-        return result.names.empty() ? ordered_json("") : ordered_json(result.names.front());
-    case Kind::NameList:
-        return result.names;
+        return std::string(calls.name(call));
+    case Kind::NameList: {
+        ordered_json names = ordered_json::array();
+        for (std::size_t k = 0; k < call.listSize; ++k) {
+            names.push_back(std::string(calls.listItem(call, k)));
+        }
+        return names;
+    }
     case Kind::None:
     case Kind::Threw:
         break;
@@ -174,37 +185,49 @@ ordered_json resultJson(const simhost::Result& result) {
     return nullptr;
 }
 
+std::string dump(const ordered_json& value) {
+    return value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 // `value` as dump(2) writes it at `depth` levels of nesting.
 std::string dumped(const ordered_json& value, std::size_t depth) {
-    const std::string text = value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    const std::string text = dump(value);
     const std::string indent(2 * depth, ' ');
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        out += c;
-        if (c == '\n') { // dump() escapes the newlines inside strings
-            out += indent;
-        }
+    // dump() escapes the newlines inside strings: each one left is a line's end.
+    std::size_t from = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         from = end + 1, end = text.find('\n', from)) {
+        out.append(text, from, end + 1 - from);
+        out += indent;
     }
+    out.append(text.data() + from, text.size() - from);
     return out;
 }
 
-void printJson(std::ostream& out, const ReportOptions& options, const Profile& profile,
-               const Outcome& outcome, const std::map<std::string, std::string>& reasons) {
+// Stands for the trace's calls in the document that dump() lays out.
+constexpr const char* kCallsHere = "(the calls)";
+
+void printJson(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
     ordered_json report;
     // Made from the maps whole: adding member by member would search the
     // object for each key.
     report["map"] = outcome.params;
-    report["prefilled"] = profile.params;
-    report["notWritten"] = keysNotWritten(outcome.calls);
+    report["prefilled"] = outcome.prefilled;
+    report["notWritten"] = outcome.reading.notWritten;
     report["failure"] = nullptr;
-    if (outcome.error) {
-        report["failure"] = {{"stage", outcome.error->stage}, {"message", outcome.error->message}};
+    if (outcome.end == End::HostThrew) {
+        report["failure"] = {{"stage", outcome.stage}, {"message", outcome.message}};
     }
-    const std::optional<ThrownCall> thrown = thrownCall(outcome.calls);
+    report["internalError"] = nullptr;
+    if (outcome.end == End::Internal) {
+        report["internalError"] = {{"stage", outcome.stage}, {"message", outcome.message}};
+    }
+    const auto& thrown = outcome.reading.thrown;
     report["fault"] = nullptr;
-    if (profile.failure) {
-        ordered_json fault = {{"armed", describe(*profile.failure)},
+    if (outcome.faultArmed) {
+        ordered_json fault = {{"armed", *outcome.faultArmed},
                               {"status", outcome.faultFired ? "thrown" : "never reached"}};
         if (outcome.faultFired && thrown) {
             fault["call"] = thrown->position;
@@ -213,61 +236,57 @@ void printJson(std::ostream& out, const ReportOptions& options, const Profile& p
         report["fault"] = std::move(fault);
     }
     if (options.explain) {
-        report["explanations"] = reasons;
+        report["explanations"] = outcome.reading.reasons;
     }
-    // The members are written one by one, and the trace's calls one by one,
-    // each laid out as dump(2) lays out the whole: a long trace is not held
-    // as one document.
-    out << "{";
-    const char* separator = "\n";
-    for (const auto& [key, value] : report.items()) {
-        out << separator << "  " << dumped(ordered_json(key), 1) << ": " << dumped(value, 1);
-        separator = ",\n";
+    if (!options.trace) {
+        out << dump(report) << "\n";
+        return;
     }
-    if (options.trace) {
-        out << separator << "  \"trace\": {\n    \"calls\": ";
-        const std::vector<std::size_t> positions = faultPositions(outcome.calls);
-        out << (outcome.calls.empty() ? "[]" : "[\n");
-        for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
-            const simhost::Call& call = outcome.calls[i];
-            ordered_json entry = {{"position", positions[i] == 0 ? ordered_json(nullptr)
-                                                                 : ordered_json(positions[i])},
-                                  {"call", call.text()}};
-            if (call.result.kind == simhost::Result::Kind::Threw) {
-                entry["threw"] = true;
-            } else if (call.result.kind != simhost::Result::Kind::None) {
-                entry["result"] = resultJson(call.result);
-            }
-            out << (i == 0 ? "" : ",\n") << "      " << dumped(entry, 3);
+    ordered_json references = ordered_json::object();
+    for (const References& r : outcome.references) {
+        references[simhost::objectName(r.object)] =
+            handedOutNull(outcome, r.object)
+                ? ordered_json(nullptr)
+                : ordered_json{{"before", r.before}, {"after", r.after}};
+    }
+    report["trace"] = {{"calls", kCallsHere}, {"references", std::move(references)}};
+    // dump() lays out the whole but the trace's calls, which are written in
+    // their place one by one: a trace grows with calls times name length
+    // (1.4 GB for a 903 KB profile), more than the 256 MB bound holds.
+    const std::string text = dump(report);
+    const std::size_t at = text.rfind(ordered_json(kCallsHere).dump());
+    out.write(text.data(), static_cast<std::streamsize>(at));
+    out << (outcome.calls.empty() ? "[]" : "[\n");
+    std::size_t position = 0;
+    bool first = true;
+    for (const simhost::Journal::Record& call : outcome.calls) {
+        ordered_json entry = {{"position", simhost::isNoThrow(call.op) ? ordered_json(nullptr)
+                                                                       : ordered_json(++position)},
+                              {"call", outcome.calls.text(call)}};
+        if (call.kind == simhost::Result::Kind::Threw) {
+            entry["threw"] = true;
+        } else if (call.kind != simhost::Result::Kind::None) {
+            entry["result"] = resultJson(outcome.calls, call);
         }
-        out << (outcome.calls.empty() ? "" : "\n    ]");
-        ordered_json references = ordered_json::object();
-        for (const References& r : outcome.references) {
-            references[simhost::objectName(r.object)] =
-                handedOutNull(outcome, r.object)
-                    ? ordered_json(nullptr)
-                    : ordered_json{{"before", r.before}, {"after", r.after}};
-        }
-        out << ",\n    \"references\": " << dumped(references, 2) << "\n  }";
+        out << (first ? "" : ",\n") << "      " << dumped(entry, 3);
+        first = false;
     }
-    out << "\n}\n";
+    out << (outcome.calls.empty() ? "" : "\n    ]");
+    const std::size_t after = at + ordered_json(kCallsHere).dump().size();
+    out.write(text.data() + after, static_cast<std::streamsize>(text.size() - after));
+    out << "\n";
 }
 
 } // namespace
 
-void printReport(std::ostream& out, const ReportOptions& options, const Profile& profile,
-                 const Outcome& outcome) {
-    std::map<std::string, std::string> reasons;
-    if (options.explain) {
-        reasons = explainRun(outcome.calls, outcome.params);
-    }
+void printReport(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
     if (options.format == Format::Json) {
-        printJson(out, options, profile, outcome, reasons);
+        printJson(out, options, outcome);
         return;
     }
-    printTable(out, options, profile, outcome, reasons);
+    printTable(out, options, outcome);
     if (options.trace) {
-        printTrace(out, profile, outcome);
+        printTrace(out, outcome);
     }
 }
 

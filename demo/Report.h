@@ -5,7 +5,6 @@
 
 #include <ostream>
 
-#include "Profile.h"
 #include "Run.h"
 
 namespace accelprops {
@@ -18,7 +17,7 @@ struct ReportOptions {
     bool explain = false;
 };
 
-void printReport(std::ostream& out, const ReportOptions& options, const Profile& profile,
-                 const Outcome& outcome);
+// Everything it prints comes from `outcome`.
+void printReport(std::ostream& out, const ReportOptions& options, const Outcome& outcome);
 
 } // namespace accelprops

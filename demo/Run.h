@@ -1,5 +1,5 @@
 // One run of the filler against the simulated host, made the way the host
-// makes it, with everything the host saw on the way.
+// makes it, and everything the report says about it.
 #pragma once
 
 #include <map>
@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Explain.h"
 #include "Profile.h"
 #include "simhost/Journal.h"
 #include "simhost/SimHost.h"
 
 namespace accelprops {
 
-// What the host threw and where it reached the program.
-struct HostError {
-    std::string stage; // "construction" or "appendParams"
-    std::string message;
+// How a run ended.
+enum class End {
+    Completed, // appendParams returned
+    HostThrew, // the exception that the profile armed in the host
+    Internal,  // any other exception: out of memory, or a fault of accel-props
 };
 
 struct References {
@@ -26,19 +28,27 @@ struct References {
 };
 
 struct Outcome {
-    std::map<std::string, std::string> params;
-    std::optional<HostError> error;
+    End end = End::Completed;
+    // Where a run that did not complete stopped: "construction" or
+    // "appendParams"; and what stopped it: the host's message, every byte
+    // of it, or what went wrong.
+    std::string stage;
+    std::string message;
+    Params prefilled; // the map as the profile filled it
+    Params params;    // the map as the filler left it
+    // Where the profile armed a failure, e.g. "the first call of
+    // IPolicyEx::IsImplDisabled", and whether it went off.
+    std::optional<std::string> faultArmed;
+    bool faultFired = false;
     simhost::Journal calls;
     std::vector<References> references;
-    // Whether the profile armed a failure and whether it went off.
-    bool faultArmed = false;
-    bool faultFired = false;
+    RunReading reading;
 };
 
 // Sets the host up as `profile` says, creates the filler through its
-// exported default constructor, calls appendParams on the profile's map
-// and destroys the filler through its interface. The profile's media core
-// moves into the host (it is left empty); the rest of it stays as it was.
-Outcome runFiller(Profile& profile);
+// exported default constructor, calls appendParams on the profile's map,
+// destroys the filler through its interface and reads the journal. The
+// profile is consumed: the host takes its media core, the outcome its map.
+Outcome runFiller(Profile profile);
 
 } // namespace accelprops

@@ -6,9 +6,12 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -40,10 +43,12 @@ Exit status:
   0  the filler ran to the end
   1  the host threw: the map as the filler left it is printed, the exception's
      message goes to standard error
-  2  bad input (command line or profile): one line on standard error
+  2  bad input (command line or profile; a profile is at most 64 MiB): one
+     line on standard error
   3  the report could not be written (a full disk; on a closed pipe the system
      ends the program with SIGPIPE, which shells show as 141)
-  4  internal error of accel-props: one line on standard error
+  4  internal error of accel-props (memory ran out, or an exception that the
+     host did not throw): one line on standard error
 Profiles are described in docs/host-profiles.md, and by the JSON Schema
 docs/host-profile.schema.json; --print-default shows the built-in one as a
 starting point.)";
@@ -72,8 +77,13 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
                  "Add the host calls with their answers and each object's reference counts");
     app.add_flag("--explain", options.explain,
                  "Say after each property why it has its value, from the host's answers");
-    const CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
-                                                   "Print the built-in profile and exit");
+    CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
+                                             "Print the built-in profile and exit");
+    for (CLI::Option* option : app.get_options()) {
+        if (option != printDefault && option->get_name() != "--help") {
+            printDefault->excludes(option);
+        }
+    }
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
     app.footer(kFooter);
     try {
@@ -87,32 +97,38 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         throw BadInput(std::string(error.what()) + " (see --help)");
     }
-    if (options.printDefault) {
-        for (const CLI::Option* option : app.get_options()) {
-            if (option != printDefault && option->count() > 0) {
-                throw BadInput(
-                    "--print-default takes no other arguments, found " +
-                    (option->nonpositional() ? option->get_name() : std::string("a profile")) +
-                    " (see --help)");
-            }
-        }
-    }
     return options;
 }
 
 // Flushes the report; kExitWriteFailed, said on standard error, when any of
-// it could not be written.
-int finishOutput() {
+// it could not be written. `earlier`: errno as the writes of the report left
+// it, which names the failure of a write that happened before the flush.
+int finishOutput(int earlier = 0) {
     errno = 0;
     std::cout.flush();
     const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     if (!failed) {
         return 0;
     }
-    const int error = errno;
+    const int error = errno != 0 ? errno : earlier;
     std::cerr << "accel-props: cannot write the report to standard output: "
               << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
     return kExitWriteFailed;
+}
+
+// `text` with its control characters escaped, so that a message stays one line.
+std::string oneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            const std::string escaped = simhost::quoted(std::string_view(&c, 1));
+            line += escaped.substr(1, escaped.size() - 2);
+        } else {
+            line += c;
+        }
+    }
+    return line;
 }
 
 int run(int argc, char** argv) {
@@ -127,22 +143,31 @@ int run(int argc, char** argv) {
     Profile profile = options->profilePath
                           ? loadProfile(*options->profilePath)
                           : parseProfile(defaultProfileText(), kDefaultProfileName);
-    const Outcome outcome = runFiller(profile);
+    const Outcome outcome = runFiller(std::move(profile));
     const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
                                options->trace, options->explain};
-    printReport(std::cout, report, profile, outcome);
-    if (const int status = finishOutput(); status != 0) {
+    errno = 0;
+    printReport(std::cout, report, outcome);
+    if (const int status = finishOutput(errno); status != 0) {
         return status;
     }
-    if (outcome.error) {
-        std::cerr << "accel-props: the host threw in " << outcome.error->stage << ": "
-                  << simhost::quoted(outcome.error->message) << "\n";
+    switch (outcome.end) {
+    case End::Completed:
+        break;
+    case End::HostThrew:
+        std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
+                  << simhost::quoted(outcome.message) << "\n";
+        return kExitHostThrew;
+    case End::Internal:
+        std::cerr << "accel-props: internal error in " << outcome.stage << ": "
+                  << oneLine(outcome.message) << "\n";
+        return kExitInternal;
     }
     if (outcome.faultArmed && !outcome.faultFired) {
-        std::cerr << "accel-props: note: the profile's failure, at " << describe(*profile.failure)
+        std::cerr << "accel-props: note: the profile's failure, at " << *outcome.faultArmed
                   << ", was never reached\n";
     }
-    return outcome.error ? kExitHostThrew : 0;
+    return 0;
 }
 
 } // namespace
@@ -151,8 +176,11 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const BadInput& error) {
-        std::cerr << "accel-props: " << error.what() << "\n";
+        std::cerr << "accel-props: " << oneLine(error.what()) << "\n";
         return kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "accel-props: internal error: out of memory\n";
+        return kExitInternal;
     } catch (const std::exception& error) {
         std::cerr << "accel-props: internal error: " << simhost::quoted(error.what()) << "\n";
         return kExitInternal;

@@ -1,11 +1,13 @@
 // The simulated host's record of the calls made into it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,9 +134,101 @@ struct Call {
     }
 };
 
-// A run's calls in order, as the host keeps them: a deque, so that a long
-// journal grows without moving what it holds.
-using Journal = std::deque<Call>;
+// The object a call was made on or touched, as a journal record holds it.
+enum class Target : std::uint8_t { None, Factory, EncoderPolicy, DecoderPolicy };
+
+// A run's calls in order, as the host keeps them: each call a small record
+// of its operation, its arguments and its answer, every string held once in
+// the journal's own pool however many calls pass it, and text made only
+// when asked for. (A long run passes one implementation name to thousands
+// of calls; owned strings per call grew with calls times name length.)
+class SIMHOST_API Journal {
+public:
+    // Strings are numbered in the pool; a list answer is a run of numbers.
+    using StringId = std::uint32_t;
+
+    struct Record {
+        Op op{};
+        Target target = Target::None;
+        Result::Kind kind = Result::Kind::None;
+        bool value = false;                  // Bool, Handle: the answer
+        std::uint8_t argCount = 0;           // arguments, each a number or a string
+        bool textArgs = false;               // whether the arguments are strings
+        std::array<std::uint32_t, 2> args{}; // numbers (two's complement) or StringIds
+        // Entries: the count; Name: the StringId; NameList: the first of
+        // `listSize` StringIds in the list pool.
+        std::uint64_t answer = 0;
+        std::uint32_t listSize = 0;
+    };
+
+    // What the host passes when it records a call: views, copied into the
+    // pool only when the host is not quiet.
+    struct Args {
+        std::uint8_t count = 0;
+        bool text = false;
+        std::array<std::string_view, 2> strings{};
+        std::array<std::int32_t, 2> numbers{};
+    };
+    struct Answer {
+        Result::Kind kind = Result::Kind::None;
+        bool value = false;
+        std::size_t count = 0;
+        std::string_view name;
+        const std::vector<std::string>* list = nullptr;
+    };
+
+    Journal() = default;
+    // Moved, never copied: the pool's index views the pool's own strings.
+    Journal(Journal&&) = default;
+    Journal& operator=(Journal&&) = default;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    ~Journal() = default;
+
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    const Record& operator[](std::size_t i) const { return records_[i]; }
+    std::deque<Record>::const_iterator begin() const { return records_.begin(); }
+    std::deque<Record>::const_iterator end() const { return records_.end(); }
+
+    void add(Op op, Target target, const Args& args, const Answer& answer);
+    // The last record's answer becomes Threw.
+    void markLastThrown();
+    void clear();
+
+    std::string_view string(StringId id) const { return strings_[id]; }
+    // The `k`-th argument of a record with text arguments, unquoted.
+    std::string_view textArg(const Record& r, std::size_t k) const { return string(r.args.at(k)); }
+    std::int32_t numberArg(const Record& r, std::size_t k) const {
+        return static_cast<std::int32_t>(r.args.at(k));
+    }
+    // The name a Name answer gave.
+    std::string_view name(const Record& r) const { return string(static_cast<StringId>(r.answer)); }
+    // The `k`-th name of a NameList answer.
+    std::string_view listItem(const Record& r, std::size_t k) const {
+        return string(lists_[static_cast<std::size_t>(r.answer) + k]);
+    }
+    static const char* targetName(Target target);
+
+    // The record as the owning form that tests compare, and its text.
+    Call call(const Record& r) const;
+    std::string text(const Record& r) const;
+    std::string answerText(const Record& r) const;
+
+private:
+    StringId intern(std::string_view text);
+
+    std::deque<Record> records_;
+    // Deques: a pool that grows does not move the strings the index views.
+    std::deque<std::string> strings_;
+    std::unordered_map<std::string_view, StringId> ids_;
+    std::deque<StringId> lists_;
+    // The last strings pooled: a run passes the same name to call after
+    // call, and comparing with them is cheaper than hashing a long name
+    // (the 10 s bound on profiles with 150 KB names).
+    std::array<StringId, 2> recent_{};
+    std::size_t recentNext_ = 0;
+};
 
 // `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped.
 SIMHOST_API std::string quoted(std::string_view text);

@@ -55,7 +55,27 @@ void countCall(Op op) {
     world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
 }
 
-void journal(Op op, const char* target, std::vector<std::string> args, Result result) {
+Target targetOf(Object object) {
+    switch (object) {
+    case Object::Factory:
+        return Target::Factory;
+    case Object::EncoderPolicy:
+        return Target::EncoderPolicy;
+    case Object::DecoderPolicy:
+        return Target::DecoderPolicy;
+    }
+    return Target::None;
+}
+
+Journal::Answer handleAnswer(Object object, bool null) {
+    Journal::Answer answer;
+    answer.kind = Result::Kind::Handle;
+    answer.value = !null;
+    answer.count = static_cast<std::size_t>(targetOf(object));
+    return answer;
+}
+
+void journal(Op op, Target target, const Journal::Args& args, const Journal::Answer& answer) {
     World& w = world();
     std::exception_ptr toThrow;
     {
@@ -64,12 +84,12 @@ void journal(Op op, const char* target, std::vector<std::string> args, Result re
             // Runs in destructors: a journal that cannot grow loses the line
             // rather than letting an exception escape.
             try {
-                w.journal.push_back(Call{op, target, std::move(args), std::move(result)});
+                w.journal.add(op, target, args, answer);
             } catch (...) {
             }
             return;
         }
-        w.journal.push_back(Call{op, target, std::move(args), std::move(result)});
+        w.journal.add(op, target, args, answer);
         for (Fault& fault : w.faults) {
             if (!fault.armed) {
                 continue;
@@ -82,7 +102,7 @@ void journal(Op op, const char* target, std::vector<std::string> args, Result re
             }
         }
         if (toThrow) {
-            w.journal.back().result = Result::threw();
+            w.journal.markLastThrown();
         }
     }
     if (toThrow) {
@@ -162,14 +182,19 @@ void Host::setQuiet(bool quiet) {
 std::vector<Call> Host::journal() const {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
-    return {w.journal.begin(), w.journal.end()};
+    std::vector<Call> calls;
+    calls.reserve(w.journal.size());
+    for (const Journal::Record& record : w.journal) {
+        calls.push_back(w.journal.call(record));
+    }
+    return calls;
 }
 
 Journal Host::takeJournal() {
     auto& w = world();
     std::lock_guard<std::mutex> lock(w.mutex);
     Journal taken = std::move(w.journal);
-    w.journal.clear();
+    w.journal = Journal();
     return taken;
 }
 

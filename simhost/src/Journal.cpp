@@ -2,6 +2,7 @@
 #include "simhost/Journal.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace simhost {
@@ -89,20 +90,30 @@ static_assert(everyOpNamed(), "kOpCount and the Op names disagree");
 const char* opName(Op op) { return info(op).qualified; }
 
 std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    // Runs of plain bytes are appended whole: a trace quotes names of
+    // 150 KB thousands of times (the 10 s bound of accel-props).
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (c != '"' && c != '\\' && byte >= 0x20 && byte < 0x7f) {
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20 || byte >= 0x7f) {
+        } else {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             out += escaped;
-        } else {
-            out += c;
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
     out += '"';
     return out;
 }
@@ -170,5 +181,123 @@ std::string Call::text() const {
     }
     return out;
 }
+
+const char* Journal::targetName(Target target) {
+    switch (target) {
+    case Target::None:
+        return "";
+    case Target::Factory:
+        return "Factory";
+    case Target::EncoderPolicy:
+        return "EncoderPolicy";
+    case Target::DecoderPolicy:
+        return "DecoderPolicy";
+    }
+    return "";
+}
+
+Journal::StringId Journal::intern(std::string_view text) {
+    for (const StringId id : recent_) {
+        if (id < strings_.size() && strings_[id].size() == text.size() &&
+            std::memcmp(strings_[id].data(), text.data(), text.size()) == 0) {
+            return id;
+        }
+    }
+    StringId id = 0;
+    if (const auto found = ids_.find(text); found != ids_.end()) {
+        id = found->second;
+    } else {
+        id = static_cast<StringId>(strings_.size());
+        strings_.emplace_back(text);
+        ids_.emplace(strings_.back(), id);
+    }
+    recent_[recentNext_] = id;
+    recentNext_ = (recentNext_ + 1) % recent_.size();
+    return id;
+}
+
+void Journal::add(Op op, Target target, const Args& args, const Answer& answer) {
+    Record r;
+    r.op = op;
+    r.target = target;
+    r.kind = answer.kind;
+    r.value = answer.value;
+    r.argCount = args.count;
+    r.textArgs = args.text;
+    for (std::size_t k = 0; k < args.count && k < r.args.size(); ++k) {
+        r.args[k] =
+            args.text ? intern(args.strings[k]) : static_cast<std::uint32_t>(args.numbers[k]);
+    }
+    switch (answer.kind) {
+    case Result::Kind::Entries:
+    case Result::Kind::Handle:
+        r.answer = answer.count;
+        break;
+    case Result::Kind::Name:
+        r.answer = intern(answer.name);
+        break;
+    case Result::Kind::NameList:
+        r.answer = lists_.size();
+        if (answer.list != nullptr) {
+            for (const std::string& name : *answer.list) {
+                lists_.push_back(intern(name));
+            }
+            r.listSize = static_cast<std::uint32_t>(answer.list->size());
+        }
+        break;
+    case Result::Kind::None:
+    case Result::Kind::Threw:
+    case Result::Kind::Bool:
+        break;
+    }
+    records_.push_back(r);
+}
+
+void Journal::markLastThrown() {
+    if (!records_.empty()) {
+        records_.back().kind = Result::Kind::Threw;
+    }
+}
+
+void Journal::clear() { *this = Journal(); }
+
+Call Journal::call(const Record& r) const {
+    Call c{r.op, targetName(r.target), {}, {}};
+    for (std::size_t k = 0; k < r.argCount; ++k) {
+        c.args.push_back(r.textArgs ? quoted(textArg(r, k)) : std::to_string(numberArg(r, k)));
+    }
+    switch (r.kind) {
+    case Result::Kind::None:
+        break;
+    case Result::Kind::Threw:
+        c.result = Result::threw();
+        break;
+    case Result::Kind::Bool:
+        c.result = Result::boolean(r.value);
+        break;
+    case Result::Kind::Handle:
+        c.result = Result::handle(r.value ? targetName(static_cast<Target>(r.answer)) : nullptr);
+        break;
+    case Result::Kind::Name:
+        c.result = Result::name(std::string(name(r)));
+        break;
+    case Result::Kind::Entries:
+        c.result = Result::entries(static_cast<std::size_t>(r.answer));
+        break;
+    case Result::Kind::NameList: {
+        std::vector<std::string> names;
+        names.reserve(r.listSize);
+        for (std::size_t k = 0; k < r.listSize; ++k) {
+            names.emplace_back(listItem(r, k));
+        }
+        c.result = Result::list(std::move(names));
+        break;
+    }
+    }
+    return c;
+}
+
+std::string Journal::text(const Record& r) const { return call(r).text(); }
+std::string Journal::answerText(const Record& r) const { return call(r).answerText(); }
 
 } // namespace simhost

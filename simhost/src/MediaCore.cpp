@@ -37,30 +37,30 @@ public:
 
     Names GetDecoderImplNames(std::int32_t selector) override {
         enter(
-            Op::GetDecoderImplNames, label(), [&] { return Names{std::to_string(selector)}; },
+            Op::GetDecoderImplNames, target(), [&] { return numberArg(selector); },
             [&] {
-                return Result::list(selector == 0 ? mediaCoreState().decoderImplNames : Names());
+                return listAnswer(selector == 0 ? &mediaCoreState().decoderImplNames : nullptr);
             });
         return selector == 0 ? mediaCoreState().decoderImplNames : Names();
     }
     Names GetEncoderImplNames(std::int32_t selector) override {
         enter(
-            Op::GetEncoderImplNames, label(), [&] { return Names{std::to_string(selector)}; },
+            Op::GetEncoderImplNames, target(), [&] { return numberArg(selector); },
             [&] {
-                return Result::list(selector == 0 ? mediaCoreState().encoderImplNames : Names());
+                return listAnswer(selector == 0 ? &mediaCoreState().encoderImplNames : nullptr);
             });
         return selector == 0 ? mediaCoreState().encoderImplNames : Names();
     }
     Names GetDecodersForImpl(const std::string& implName) override {
         enter(
-            Op::GetDecodersForImpl, label(), [&] { return Names{quoted(implName)}; },
-            [&] { return Result::entries(countOf(mediaCoreState().decoders, implName)); });
+            Op::GetDecodersForImpl, target(), [&] { return textArgs(implName); },
+            [&] { return entriesAnswer(countOf(mediaCoreState().decoders, implName)); });
         return namesOrEmpty(mediaCoreState().decoders, implName);
     }
     Names GetEncodersForImpl(const std::string& implName) override {
         enter(
-            Op::GetEncodersForImpl, label(), [&] { return Names{quoted(implName)}; },
-            [&] { return Result::entries(countOf(mediaCoreState().encoders, implName)); });
+            Op::GetEncodersForImpl, target(), [&] { return textArgs(implName); },
+            [&] { return entriesAnswer(countOf(mediaCoreState().encoders, implName)); });
         return namesOrEmpty(mediaCoreState().encoders, implName);
     }
 };
@@ -71,11 +71,8 @@ public:
 
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
         enter(
-            Op::IsImplDisabled, label(),
-            [&] {
-                return Names{quoted(entry), quoted(implName)};
-            },
-            [&] { return Result::boolean(refuses(entry, implName)); });
+            Op::IsImplDisabled, target(), [&] { return textArgs(entry, implName); },
+            [&] { return boolAnswer(refuses(entry, implName)); });
         return refuses(entry, implName);
     }
 
@@ -87,11 +84,6 @@ private:
         return disabled.count({entry, implName}) != 0;
     }
 };
-
-// What CoreManager answers for `object`: the object, or null.
-Result handle(Object object, bool null) {
-    return Result::handle(null ? nullptr : objectName(object));
-}
 
 // Hands out the current object with one new reference, or null. `Concrete`
 // is the class that makeObjects() creates for `object`; the static casts
@@ -141,13 +133,13 @@ Proc::IPolicyEx::~IPolicyEx() = default;
 
 void intrusive_ptr_add_ref(const IRefCountable* object) {
     const auto& target = simhost::detail::counted(object);
-    enter(Op::AddRef, target.label());
+    enter(Op::AddRef, target.target());
     target.refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void intrusive_ptr_release(const IRefCountable* object) {
     const auto& target = simhost::detail::counted(object);
-    enter(Op::Release, target.label());
+    enter(Op::Release, target.target());
     if (target.refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         delete object;
     }
@@ -163,10 +155,10 @@ CoreManager& CoreManager::Instance() {
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
     enter(
-        Op::GetCodecFactory, "", [] { return simhost::Names(); },
+        Op::GetCodecFactory, simhost::Target::None, [] { return simhost::Journal::Args(); },
         [] {
-            return simhost::detail::handle(simhost::Object::Factory,
-                                           simhost::detail::mediaCoreState().nullFactory);
+            return simhost::detail::handleAnswer(simhost::Object::Factory,
+                                                 simhost::detail::mediaCoreState().nullFactory);
         });
     return simhost::detail::handOut<Proc::ICodecFactory, simhost::detail::SimFactory>(
         simhost::Object::Factory, simhost::detail::mediaCoreState().nullFactory);
@@ -174,10 +166,11 @@ boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
     enter(
-        Op::GetEncoderPolicy, "", [] { return simhost::Names(); },
+        Op::GetEncoderPolicy, simhost::Target::None, [] { return simhost::Journal::Args(); },
         [] {
-            return simhost::detail::handle(simhost::Object::EncoderPolicy,
-                                           simhost::detail::mediaCoreState().nullEncoderPolicy);
+            return simhost::detail::handleAnswer(
+                simhost::Object::EncoderPolicy,
+                simhost::detail::mediaCoreState().nullEncoderPolicy);
         });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::EncoderPolicy, simhost::detail::mediaCoreState().nullEncoderPolicy);
@@ -185,10 +178,11 @@ boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
     enter(
-        Op::GetDecoderPolicy, "", [] { return simhost::Names(); },
+        Op::GetDecoderPolicy, simhost::Target::None, [] { return simhost::Journal::Args(); },
         [] {
-            return simhost::detail::handle(simhost::Object::DecoderPolicy,
-                                           simhost::detail::mediaCoreState().nullDecoderPolicy);
+            return simhost::detail::handleAnswer(
+                simhost::Object::DecoderPolicy,
+                simhost::detail::mediaCoreState().nullDecoderPolicy);
         });
     return simhost::detail::handOut<Proc::IPolicyEx, simhost::detail::SimPolicy>(
         simhost::Object::DecoderPolicy, simhost::detail::mediaCoreState().nullDecoderPolicy);
@@ -200,19 +194,20 @@ namespace Conf {
 
 namespace {
 
-std::string implNameOf(IFormatCodecVideo::AcceleratorType type) {
+const std::string& implNameOf(IFormatCodecVideo::AcceleratorType type) {
+    static const std::string none;
     const auto& names = simhost::detail::mediaCoreState().implNames;
     const auto found = names.find(static_cast<std::int32_t>(type));
-    return found == names.end() ? std::string() : found->second;
+    return found == names.end() ? none : found->second;
 }
 
 } // namespace
 
 std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
     enter(
-        Op::AcceleratorTypeToImplName, "",
-        [&] { return simhost::Names{std::to_string(static_cast<std::int32_t>(type))}; },
-        [&] { return simhost::Result::name(implNameOf(type)); });
+        Op::AcceleratorTypeToImplName, simhost::Target::None,
+        [&] { return simhost::detail::numberArg(static_cast<std::int32_t>(type)); },
+        [&] { return simhost::detail::nameAnswer(implNameOf(type)); });
     return implNameOf(type);
 }
 

@@ -15,44 +15,35 @@ NvidiaManager& NvidiaManager::Instance() {
 }
 
 bool NvidiaManager::isInitialized() const {
-    enter(
-        Op::NvidiaIsInitialized, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(nvidiaState().initialized); });
+    simhost::detail::enterAnswering(Op::NvidiaIsInitialized, nvidiaState().initialized);
     return nvidiaState().initialized;
 }
 
 bool NvidiaManager::AccelerationAvailable() const {
-    enter(
-        Op::NvidiaAccelerationAvailable, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(nvidiaState().accelerationAvailable); });
+    simhost::detail::enterAnswering(Op::NvidiaAccelerationAvailable,
+                                    nvidiaState().accelerationAvailable);
     return nvidiaState().accelerationAvailable;
 }
 
 bool NvidiaManager::AccelerationDisabledByDriver() const {
-    enter(
-        Op::NvidiaAccelerationDisabledByDriver, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(nvidiaState().accelerationDisabledByDriver); });
+    simhost::detail::enterAnswering(Op::NvidiaAccelerationDisabledByDriver,
+                                    nvidiaState().accelerationDisabledByDriver);
     return nvidiaState().accelerationDisabledByDriver;
 }
 
 bool NvidiaManager::EncoderAvailable() const {
-    enter(
-        Op::NvidiaEncoderAvailable, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(nvidiaState().encoderAvailable); });
+    simhost::detail::enterAnswering(Op::NvidiaEncoderAvailable, nvidiaState().encoderAvailable);
     return nvidiaState().encoderAvailable;
 }
 
 bool NvidiaManager::SupportCanBeImproved() const {
-    enter(
-        Op::NvidiaSupportCanBeImproved, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(nvidiaState().supportCanBeImproved); });
+    simhost::detail::enterAnswering(Op::NvidiaSupportCanBeImproved,
+                                    nvidiaState().supportCanBeImproved);
     return nvidiaState().supportCanBeImproved;
 }
 
 bool NvidiaManager::NeedToUpdate() const {
-    enter(
-        Op::NvidiaNeedToUpdate, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(nvidiaState().needToUpdate); });
+    simhost::detail::enterAnswering(Op::NvidiaNeedToUpdate, nvidiaState().needToUpdate);
     return nvidiaState().needToUpdate;
 }
 
@@ -65,16 +56,12 @@ AMFManager& AMFManager::Instance() {
 }
 
 bool AMFManager::Initialized() const {
-    enter(
-        Op::AmfInitialized, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(amfState().initialized); });
+    simhost::detail::enterAnswering(Op::AmfInitialized, amfState().initialized);
     return amfState().initialized;
 }
 
 bool AMFManager::NeedsToUpdate() const {
-    enter(
-        Op::AmfNeedsToUpdate, "", [] { return simhost::Names(); },
-        [] { return simhost::Result::boolean(amfState().needsToUpdate); });
+    simhost::detail::enterAnswering(Op::AmfNeedsToUpdate, amfState().needsToUpdate);
     return amfState().needsToUpdate;
 }
 

@@ -38,7 +38,7 @@ simhost::MediaCore everyAcceleratorListed() {
 struct FillerRun {
     Params params;
     simhost::Journal calls;
-    std::map<std::string, std::string> reasons;
+    accelprops::RunReading reading;
 };
 
 // Runs the filler once on an empty map, with a fault at `failAt` if not 0.
@@ -55,7 +55,7 @@ FillerRun run(const simhost::MediaCore& core, std::size_t failAt = 0) {
     }
     host.clearFaults();
     result.calls = host.takeJournal();
-    result.reasons = accelprops::explainRun(result.calls, result.params);
+    result.reading = accelprops::readRun(result.calls, {}, result.params, false);
     return result;
 }
 
@@ -80,9 +80,9 @@ TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenAtEveryPosition) {
                 missing.emplace_back(key);
             }
         }
-        EXPECT_EQ(accelprops::keysNotWritten(r.calls), missing) << "position " << k;
-        ASSERT_EQ(r.reasons.size(), 8u);
-        for (const auto& [key, reason] : r.reasons) {
+        EXPECT_EQ(r.reading.notWritten, missing) << "position " << k;
+        ASSERT_EQ(r.reading.reasons.size(), 8u);
+        for (const auto& [key, reason] : r.reading.reasons) {
             if (r.params.count(key) == 0) {
                 EXPECT_EQ(reason, "not written: " + accelprops::describe(*thrown))
                     << key << " at position " << k;
@@ -115,20 +115,20 @@ TEST(Explain, NamesWhatEachAnswerRestedOn) {
              c.encoderDisabled.insert({"h264_amf", "amf"});
          }),
          "AMF_ENABLED",
-         "\"amf\" is listed (encoder side) but both entries are refused: d_amf by the decoder "
-         "policy and h264_amf by the encoder policy"},
+         "\"amf\" is listed (encoder side) but both entries are refused: \"d_amf\" by the "
+         "decoder policy and \"h264_amf\" by the encoder policy"},
         {"the same entry text on both sides counts twice", with([](simhost::MediaCore& c) {
              c.encoderDisabled.insert({"h264_mfx", "mfx"});
          }),
          "IM_HW_ENABLED",
-         "1 of 2 entries permitted (partly enabled); refused: h264_mfx by the encoder policy"},
+         "1 of 2 entries permitted (partly enabled); refused: \"h264_mfx\" by the encoder policy"},
         {"a null policy beside refusals of the other", with([](simhost::MediaCore& c) {
              c.nullDecoderPolicy = true;
              c.encoderDisabled.insert({"h264_mfx", "mfx"});
          }),
          "IM_HW_ENABLED",
-         "1 of 2 entries permitted (partly enabled); refused: h264_mfx by the encoder policy (the "
-         "decoder policy is null: 1 entry not asked, counted as permitted)"},
+         "1 of 2 entries permitted (partly enabled); refused: \"h264_mfx\" by the encoder policy "
+         "(the decoder policy is null: 1 entry not asked, counted as permitted)"},
         {"an empty implementation name", with([](simhost::MediaCore& c) { c.implNames[3] = ""; }),
          "AMF_AVAILABLE", "no decoders or encoders filed under \"\""},
         {"listed, with no entries", with([](simhost::MediaCore& c) { c.encoders.erase("amf"); }),
@@ -137,12 +137,28 @@ TEST(Explain, NamesWhatEachAnswerRestedOn) {
              c.encoderImplNames = {"nvenc", "a m\"f"};
          }),
          "AMF_ENABLED",
-         "\"amf\" is not among the implementation names (decoder side: mfx, nvdec; encoder side: "
-         "nvenc, \"a m\\\"f\")"},
+         "\"amf\" is not among the implementation names (decoder side: \"mfx\", \"nvdec\"; "
+         "encoder side: \"nvenc\", \"a m\\\"f\")"},
+        // Names quoted, so that a spelling fault shows: a trailing space, a
+        // comma inside a name, an entry named like the explanation's words.
+        {"listed names quoted", with([](simhost::MediaCore& c) {
+             c.decoderImplNames = {"mfx ", "a, b"};
+             c.encoderImplNames = {};
+         }),
+         "IM_HW_ENABLED",
+         "\"mfx\" is not among the implementation names (decoder side: \"mfx \", \"a, b\"; "
+         "encoder side: none)"},
+        {"refused entries quoted", with([](simhost::MediaCore& c) {
+             c.encoders["amf"] = {"x by the decoder policy"};
+             c.encoderDisabled.insert({"x by the decoder policy", "amf"});
+         }),
+         "AMF_ENABLED",
+         "\"amf\" is listed (encoder side) but its one entry is refused: \"x by the decoder "
+         "policy\" by the encoder policy"},
     };
     for (const Case& c : cases) {
         const FillerRun r = run(c.core);
-        EXPECT_EQ(r.reasons.at(c.key), c.reason) << c.name;
+        EXPECT_EQ(r.reading.reasons.at(c.key), c.reason) << c.name;
     }
 }
 
@@ -151,7 +167,7 @@ TEST(Explain, NamesWhatEachAnswerRestedOn) {
 TEST(Explain, FlagsAValueTheJournalDoesNotGive) {
     FillerRun r = run(everyAcceleratorListed());
     r.params["NVENC_ENABLED"] = "NO";
-    const auto reasons = accelprops::explainRun(r.calls, r.params);
+    const auto reasons = accelprops::readRun(r.calls, {}, r.params, false).reasons;
     EXPECT_THAT(reasons.at("NVENC_ENABLED"),
                 HasSubstr("(yet the map holds \"NO\": the journal does not account for it)"));
     EXPECT_THAT(reasons.at("NVENC_AVAILABLE"), Not(HasSubstr("does not account")));

@@ -1,0 +1,67 @@
+// How a run of accel-props ends: the host's exception only when the host
+// threw it, running out of memory as an internal error, wherever it happens.
+#include <new>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "Profile.h"
+#include "Run.h"
+#include "support/Allocations.h"
+
+namespace {
+
+namespace allocations = testsupport::allocations;
+using accelprops::End;
+
+// Every accelerator listed with entries, and the host armed to throw late,
+// at the first policy question: memory that runs out before it must not
+// pass for the host's exception.
+constexpr const char* kProfile = R"({
+  "implNames": {"IM_HW": "mfx", "NVENC": "nvenc"},
+  "codecFactory": {"decoderImplNames": ["mfx"], "encoderImplNames": ["nvenc"],
+                   "decoders": {"mfx": ["h264_mfx", "hevc_mfx"]},
+                   "encoders": {"nvenc": ["h264_nvenc"]}},
+  "failure": {"op": "IsImplDisabled", "message": "policy store is locked"}
+})";
+
+TEST(RunEnd, MemoryRunningOutIsAnInternalErrorAtEveryAllocation) {
+    const accelprops::Profile profile = accelprops::parseProfile(kProfile, "test");
+    std::size_t internal = 0;
+    for (std::size_t k = 1;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k));
+        accelprops::Outcome outcome;
+        bool escaped = false;
+        allocations::failAt(k);
+        try {
+            outcome = accelprops::runFiller(profile);
+        } catch (const std::bad_alloc&) {
+            escaped = true; // before the run or while reading it: main reports it
+        }
+        const bool failed = allocations::failed();
+        allocations::failAt(0);
+        if (!failed) {
+            EXPECT_EQ(outcome.end, End::HostThrew);
+            EXPECT_EQ(outcome.message, "policy store is locked");
+            break;
+        }
+        if (escaped) {
+            continue;
+        }
+        // The host's exception only if the host threw it and it reached the
+        // program: a failed allocation may also cost the journal a line of
+        // a release, which never throws, and the run goes on.
+        ASSERT_NE(outcome.end, End::Completed);
+        if (outcome.end == End::HostThrew) {
+            EXPECT_TRUE(outcome.faultFired);
+            EXPECT_EQ(outcome.message, "policy store is locked");
+            continue;
+        }
+        ++internal;
+        EXPECT_EQ(outcome.message, "out of memory");
+        EXPECT_THAT(outcome.reading.notWritten, ::testing::Not(::testing::IsEmpty()));
+    }
+    EXPECT_GT(internal, 0u);
+}
+
+} // namespace
