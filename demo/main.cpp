@@ -15,6 +15,7 @@
 #include "BadInput.h"
 #include "DefaultProfile.h"
 #include "Profile.h"
+#include "Record.h"
 #include "Report.h"
 #include "Run.h"
 
@@ -54,6 +55,7 @@ struct Options {
     bool trace = false;
     bool explain = false;
     bool printDefault = false;
+    bool record = false;
 };
 
 // Parses the command line; nullopt once help has been printed.
@@ -72,6 +74,9 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
                  "Add the host calls with their answers and each object's reference counts");
     app.add_flag("--explain", options.explain,
                  "Say after each property why it has its value, from the host's answers");
+    app.add_flag("--record", options.record,
+                 "Print the profile that the host profile recorder records of the simulated "
+                 "host set up from the profile, instead of running the filler");
     const CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
                                                    "Print the built-in profile and exit");
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
@@ -127,6 +132,10 @@ int run(int argc, char** argv) {
     Profile profile = options->profilePath
                           ? loadProfile(*options->profilePath)
                           : parseProfile(defaultProfileText(), kDefaultProfileName);
+    if (options->record) {
+        printRecording(std::cout, std::cerr, profile);
+        return finishOutput();
+    }
     const Outcome outcome = runFiller(profile);
     const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
                                options->trace, options->explain};

@@ -1,0 +1,24 @@
+// Records the simulated host with the library that a host application links.
+#include "Record.h"
+
+#include <string>
+#include <utility>
+
+#include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
+#include "simhost/SimHost.h"
+
+namespace accelprops {
+
+void printRecording(std::ostream& out, std::ostream& notes, Profile& profile) {
+    simhost::freshHost(std::move(profile.mediaCore));
+    profile.mediaCore = simhost::MediaCore();
+    const Zorvel::Diagnostics::HostProfileRecording recording =
+        Zorvel::Diagnostics::RecordHostProfile();
+    simhost::freshHost();
+    out << recording.profile;
+    for (const std::string& sentence : recording.inexact) {
+        notes << "accel-props: note: the recording is not exact: " << sentence << "\n";
+    }
+}
+
+} // namespace accelprops
