@@ -2,6 +2,7 @@
 // calls it makes, what it says of a host that a profile cannot hold, and a
 // host failure at every one of its calls.
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,26 @@ TEST_F(RecorderTest, AsksEachQuestionOncePerRound) {
     Lines twice = round;
     twice.insert(twice.end(), round.begin(), round.end());
     EXPECT_EQ(journal(), twice);
+}
+
+// The cost that the header states, on four distinct names with n decoder
+// and n encoder entries each: per round 4 names, 3 CoreManager::Instance,
+// 3 handles, 2 name lists, 2 entry lists per name, one policy question per
+// entry and 3 releases; two rounds.
+TEST_F(RecorderTest, HostCallsOfOneRecording) {
+    for (const std::size_t n : {0U, 16U, 256U}) {
+        for (const auto& a : kAccelerators) {
+            core.decoders[a.implName] = Names(n, "d");
+            core.encoders[a.implName] = Names(n, "e");
+        }
+        apply();
+        RecordHostProfile();
+        const std::size_t perRound = 4 + 3 + 3 + 2 + 2 * 4 + 4 * 2 * n + 3;
+        EXPECT_EQ(journal().size(), 2 * perRound);
+        EXPECT_EQ(host.count(Op::IsImplDisabled), 2 * 4 * 2 * n);
+        std::printf("one recording, %zu entries per list: %zu host calls, %zu IsImplDisabled\n",
+                    n, journal().size(), host.count(Op::IsImplDisabled));
+    }
 }
 
 // The first of the profile's limits: JSON text is UTF-8.
