@@ -95,8 +95,7 @@ void checkRoundTrip(const fuzzing::HostInput& input, const fuzzing::Prediction& 
         Zorvel::Diagnostics::RecordHostProfile();
     for (simhost::Object object : simhost::kObjects) {
         if (host.refCount(object) != simhost::kBaselineRefs) {
-            mismatch(std::string("the recorder left references of ") +
-                         simhost::objectName(object),
+            mismatch(std::string("the recorder left references of ") + simhost::objectName(object),
                      expected, host.journal());
         }
     }

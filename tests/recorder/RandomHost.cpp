@@ -15,15 +15,29 @@ using namespace std::string_literals;
 
 const std::vector<std::string>& namePool() {
     static const std::vector<std::string> pool = {
-        "mfx", "nvenc", "nvdec", "amf", "", "MFX", "mfx ", "a\"b\\c", "nul\0mid"s, "\0"s,
-        "tab\there", "caf\xc3\xa9", std::string(300, 'n'),
+        "mfx",
+        "nvenc",
+        "nvdec",
+        "amf",
+        "",
+        "MFX",
+        "mfx ",
+        "a\"b\\c",
+        "nul\0mid"s,
+        "\0"s,
+        "tab\there",
+        "caf\xc3\xa9",
+        std::string(300, 'n'),
     };
     return pool;
 }
 
 const std::vector<std::string>& entryPool() {
     static const std::vector<std::string> pool = {
-        "h264", "hevc", "av1", "", "q\"uote", "back\\slash", "\0nul"s, "line\nfeed",
+        "h264",         "hevc",
+        "av1",          "",
+        "q\"uote",      "back\\slash",
+        "\0nul"s,       "line\nfeed",
         "\xe2\x82\xac", std::string(1000, 'e'),
     };
     return pool;
@@ -50,8 +64,7 @@ simhost::Names someOf(const std::vector<std::string>& pool, std::size_t most,
 
 // Entries filed under some of the accelerators' names, and perhaps under
 // a name that no accelerator has.
-std::map<std::string, simhost::Names> filed(const simhost::MediaCore& core,
-                                            std::mt19937& random) {
+std::map<std::string, simhost::Names> filed(const simhost::MediaCore& core, std::mt19937& random) {
     std::map<std::string, simhost::Names> lists;
     for (const auto& [type, name] : core.implNames) {
         (void)type;

@@ -49,7 +49,8 @@ TEST_F(RecorderTest, WritesTheProfileOfWhatTheFillerCanObserve) {
     EXPECT_TRUE(recording.exact());
     EXPECT_EQ(recording.profile, R"({
   "$schema": "host-profile.schema.json",
-  "description": "Recorded from the host's media core by zorvel-host-profile )" ZORVEL_VERSION R"(.",
+  "description": "Recorded from the host's media core by zorvel-host-profile )" ZORVEL_VERSION
+                                 R"(.",
   "implNames": {"IM_HW": "mfx", "NVENC": "nvenc", "NVDEC": "nvdec", "AMF": "amf"},
   "codecFactory": {
     "decoderImplNames": ["mfx", "nvdec"],
@@ -94,7 +95,7 @@ TEST_F(RecorderTest, NullHandlesAreRecordedAsNull) {
 
 // One round of questions, then the same again.
 TEST_F(RecorderTest, AsksEachQuestionOncePerRound) {
-    core.implNames[0] = "mfx"; // shared: its lists are asked once
+    core.implNames[0] = "mfx";                  // shared: its lists are asked once
     core.decoders["mfx"].push_back("h264_mfx"); // listed twice: asked twice
     apply();
     RecordHostProfile();
@@ -144,8 +145,8 @@ TEST_F(RecorderTest, HostCallsOfOneRecording) {
         const std::size_t perRound = 4 + 3 + 3 + 2 + 2 * 4 + 4 * 2 * n + 3;
         EXPECT_EQ(journal().size(), 2 * perRound);
         EXPECT_EQ(host.count(Op::IsImplDisabled), 2 * 4 * 2 * n);
-        std::printf("one recording, %zu entries per list: %zu host calls, %zu IsImplDisabled\n",
-                    n, journal().size(), host.count(Op::IsImplDisabled));
+        std::printf("one recording, %zu entries per list: %zu host calls, %zu IsImplDisabled\n", n,
+                    journal().size(), host.count(Op::IsImplDisabled));
     }
 }
 

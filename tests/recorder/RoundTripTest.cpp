@@ -109,9 +109,9 @@ std::vector<Case> edgeCases() {
         core.nullFactory = true;
         add("null factory", core);
     }
-    for (const auto& [name, encoder, decoder] :
-         {std::tuple{"null encoder policy", true, false},
-          std::tuple{"null decoder policy", false, true}, std::tuple{"null policies", true, true}}) {
+    for (const auto& [name, encoder, decoder] : {std::tuple{"null encoder policy", true, false},
+                                                 std::tuple{"null decoder policy", false, true},
+                                                 std::tuple{"null policies", true, true}}) {
         MediaCore core = named(kUsualNames);
         core.decoderImplNames = {"mfx", "nvenc"};
         core.decoders["mfx"] = {"h264"};
@@ -124,7 +124,8 @@ std::vector<Case> edgeCases() {
     }
     {
         const std::string nul = "nv\0enc"s;
-        MediaCore core = named({{0, nul}, {1, "\0"s}, {4, "q\"\\\n\t\x01\x7f"}, {3, "\xf0\x9f\x8e\xac"}});
+        MediaCore core =
+            named({{0, nul}, {1, "\0"s}, {4, "q\"\\\n\t\x01\x7f"}, {3, "\xf0\x9f\x8e\xac"}});
         core.decoderImplNames = {nul, "nv"};
         core.encoderImplNames = {"\0"s, "q\"\\\n\t\x01\x7f"};
         core.decoders[nul] = {"e\0"s, "\0"s};
