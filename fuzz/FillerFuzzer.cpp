@@ -79,7 +79,7 @@ std::vector<std::string> answeredCalls(const fuzzing::HostInput& input,
     Params params = input.before;
     try {
         Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller().appendParams(params);
-    } catch (...) { // NOLINT(bugprone-empty-catch): the first run checked what passed
+    } catch (...) { // the first run has checked what passes
     }
     std::vector<std::string> calls;
     for (const simhost::Call& call : host.journal()) {

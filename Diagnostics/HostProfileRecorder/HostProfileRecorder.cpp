@@ -259,7 +259,11 @@ public:
         std::string out = "{";
         for (const auto& [name, items] : byText) {
             out += out.size() > 1 ? ",\n" : "\n";
-            out += indent + "  " + name + ": " + list(items);
+            out += indent;
+            out += "  ";
+            out += name;
+            out += ": ";
+            out += list(items);
         }
         return out + "\n" + indent + "}";
     }

@@ -142,9 +142,10 @@ TEST_F(RecorderTest, HostCallsOfOneRecording) {
         }
         apply();
         RecordHostProfile();
-        const std::size_t perRound = 4 + 3 + 3 + 2 + 2 * 4 + 4 * 2 * n + 3;
+        const std::size_t questions = n * 8; // four names, two sides
+        const std::size_t perRound = 4 + 3 + 3 + 2 + 8 + questions + 3;
         EXPECT_EQ(journal().size(), 2 * perRound);
-        EXPECT_EQ(host.count(Op::IsImplDisabled), 2 * 4 * 2 * n);
+        EXPECT_EQ(host.count(Op::IsImplDisabled), 2 * questions);
         std::printf("one recording, %zu entries per list: %zu host calls, %zu IsImplDisabled\n", n,
                     journal().size(), host.count(Op::IsImplDisabled));
     }
