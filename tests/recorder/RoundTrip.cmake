@@ -14,7 +14,7 @@ file(MAKE_DIRECTORY "${WORK}")
 # run(<out var> <args...>): the program's standard output; any other status
 # than 0 or anything on standard error fails the check.
 function(run out)
-    execute_process(COMMAND ${emulator} "${PROGRAM}" ${ARGN}
+    execute_process(COMMAND ${emulator} "${PROGRAM}" ${ARGN} WORKING_DIRECTORY "${WORK}"
                     RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
     if(NOT status EQUAL 0 OR NOT stderr STREQUAL "")
         list(JOIN ARGN " " shown)
@@ -24,27 +24,32 @@ function(run out)
     set(${out} "${stdout}" PARENT_SCOPE)
 endfunction()
 
+# The program runs in WORK on file names relative to it: under Wine an
+# absolute POSIX path would read as a Windows-style option ("/name").
 function(round_trip file)
     get_filename_component(name "${file}" NAME_WE)
     file(READ "${file}" text)
-    set(original "${file}")
+    set(original "${name}.json")
+    set(edited FALSE)
     foreach(member failure params)
         string(JSON found ERROR_VARIABLE absent GET "${text}" ${member})
         if(NOT absent)
             string(JSON text REMOVE "${text}" ${member})
-            set(original "${WORK}/${name}.json")
+            set(edited TRUE)
         endif()
     endforeach()
-    if(NOT original STREQUAL file)
-        file(WRITE "${original}" "${text}")
+    if(edited)
+        file(WRITE "${WORK}/${original}" "${text}")
+    else()
+        file(COPY_FILE "${file}" "${WORK}/${original}")
     endif()
     run(recorded --record "${original}")
-    set(replay "${WORK}/${name}.recorded.json")
-    file(WRITE "${replay}" "${recorded}")
+    set(replay "${name}.recorded.json")
+    file(WRITE "${WORK}/${replay}" "${recorded}")
     run(expected --format json --explain --trace "${original}")
     run(actual --format json --explain --trace "${replay}")
     if(NOT actual STREQUAL expected)
-        message(FATAL_ERROR "${file}: the recorded profile ${replay} gives another report\n"
+        message(FATAL_ERROR "${file}: the recorded profile ${WORK}/${replay} gives another report\n"
                             "---- on the profile\n${expected}---- on the recording\n${actual}")
     endif()
 endfunction()
