@@ -16,6 +16,10 @@ void printRecording(std::ostream& out, std::ostream& notes, Profile& profile) {
         Zorvel::Diagnostics::RecordHostProfile();
     simhost::freshHost();
     out << recording.profile;
+    if (profile.failure || !profile.params.empty()) {
+        notes << "accel-props: note: a recording holds the media core only; the profile's "
+                 "failure and params play no part in it\n";
+    }
     for (const std::string& sentence : recording.inexact) {
         notes << "accel-props: note: the recording is not exact: " << sentence << "\n";
     }

@@ -35,6 +35,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props --trace examples/host-failure.json
   accel-props --explain examples/listed-not-enabled.json
   accel-props --format json > props.json
+  accel-props --record examples/null-policies.json   the host profile recorder's view
   generate-profile | accel-props -               the profile from standard input
 
 Exit status:
