@@ -39,7 +39,9 @@ struct HostProfileRecording {
 //   and GetEncodersForImpl k each, IsImplDisabled e (none of a null policy),
 //   and a release of each handle that is not null;
 //   with a null factory no list is asked and no policy question arises.
-// A recording is two rounds. Nothing else is called; no reference is kept.
+// A recording is two rounds: with four distinct names and n entries in each
+// of their lists, 46 + 16 n calls. Nothing else is called; no reference is
+// kept.
 //
 // Stateless; holds every host handle by scope. Catches nothing: what the
 // host throws reaches the caller after every handle, list and name held on
