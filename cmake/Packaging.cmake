@@ -3,6 +3,8 @@
 #       stripped plug-in (and import library), headers, the CMake package
 #   <name>-<version>-<system>-debug.tar.gz|.zip  component "debug": its
 #       debug information, to unpack into the same prefix
+#   <name>-<version>-<system>-recorder.tar.gz|.zip  component "recorder":
+#       the host profile recorder for the host's diagnostics, the same way
 # each with a <archive>.sha256 beside it. TGZ on Linux, ZIP on Windows:
 #   cpack --preset release            (or: cd build/release && cpack)
 #   cpack --preset windows-release
@@ -23,12 +25,13 @@ set(CPACK_SOURCE_GENERATOR "")
 
 # One archive per component; the library's under the plain name.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL library debug)
+set(CPACK_COMPONENTS_ALL library debug recorder)
 set(_archive "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
 if(NOT CPACK_SYSTEM_NAME)
     set(_archive "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}")
 endif()
 set(CPACK_ARCHIVE_LIBRARY_FILE_NAME "${_archive}")
 set(CPACK_ARCHIVE_DEBUG_FILE_NAME "${_archive}-debug")
+set(CPACK_ARCHIVE_RECORDER_FILE_NAME "${_archive}-recorder")
 
 include(CPack)

@@ -18,6 +18,7 @@
 #include "BadInput.h"
 #include "DefaultProfile.h"
 #include "Profile.h"
+#include "Record.h"
 #include "Report.h"
 #include "Run.h"
 
@@ -37,6 +38,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props --trace examples/host-failure.json
   accel-props --explain examples/listed-not-enabled.json
   accel-props --format json > props.json
+  accel-props --record examples/null-policies.json   the host profile recorder's view
   generate-profile | accel-props -               the profile from standard input
 
 Exit status:
@@ -59,6 +61,7 @@ struct Options {
     bool trace = false;
     bool explain = false;
     bool printDefault = false;
+    bool record = false;
 };
 
 // Parses the command line; nullopt once help has been printed.
@@ -77,12 +80,19 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
                  "Add the host calls with their answers and each object's reference counts");
     app.add_flag("--explain", options.explain,
                  "Say after each property why it has its value, from the host's answers");
+    CLI::Option* record = app.add_flag(
+        "--record", options.record,
+        "Print the profile that the host profile recorder records of the simulated "
+        "host set up from the profile, instead of running the filler");
     CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
                                              "Print the built-in profile and exit");
     for (CLI::Option* option : app.get_options()) {
         if (option != printDefault && option->get_name() != "--help") {
             printDefault->excludes(option);
         }
+    }
+    for (const char* name : {"--format", "--trace", "--explain"}) {
+        record->excludes(app.get_option(name));
     }
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
     app.footer(kFooter);
@@ -143,6 +153,11 @@ int run(int argc, char** argv) {
     Profile profile = options->profilePath
                           ? loadProfile(*options->profilePath)
                           : parseProfile(defaultProfileText(), kDefaultProfileName);
+    if (options->record) {
+        errno = 0;
+        printRecording(std::cout, std::cerr, std::move(profile));
+        return finishOutput(errno);
+    }
     const Outcome outcome = runFiller(std::move(profile));
     const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
                                options->trace, options->explain};

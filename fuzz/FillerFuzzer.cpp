@@ -1,7 +1,11 @@
 // Differential fuzz target: decodes its input into a simulated host state,
 // runs appendParams on it, and compares the map, the journal of host calls,
 // the number of each host call, the exception and the reference counts
-// with the reference model. Any difference aborts with a report.
+// with the reference model. Then the round trip: the host profile recorder
+// records the same state, accel-props' reader reads the profile back, and
+// the reference model and the filler on the state read back must do what
+// they did on the original, call for call and answer for answer. Any
+// difference aborts with a report.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +14,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
 #include "HostInput.h"
+#include "Profile.h"
 #include "ReferenceModel.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "simhost/SimHost.h"
@@ -60,6 +66,61 @@ std::string show(const Params& params) {
         std::fprintf(stderr, "%c %-58s | %s\n", e == a ? ' ' : '!', e.c_str(), a.c_str());
     }
     std::abort();
+}
+
+// Runs the filler on `core` with `input`'s map and fault; the calls with
+// their answers.
+std::vector<std::string> answeredCalls(const fuzzing::HostInput& input,
+                                       const simhost::MediaCore& core) {
+    simhost::Host& host = simhost::freshHost(core);
+    if (input.faultAt != 0) {
+        host.failAt(input.faultAt, failureOf(input));
+    }
+    Params params = input.before;
+    try {
+        Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller().appendParams(params);
+    } catch (...) { // the first run has checked what passes
+    }
+    std::vector<std::string> calls;
+    for (const simhost::Call& call : host.journal()) {
+        calls.push_back(call.answerText());
+    }
+    return calls;
+}
+
+// Nothing lost between the host and the profile recorded of it.
+void checkRoundTrip(const fuzzing::HostInput& input, const fuzzing::Prediction& expected) {
+    simhost::Host& host = simhost::freshHost(input.core);
+    const Zorvel::Diagnostics::HostProfileRecording recording =
+        Zorvel::Diagnostics::RecordHostProfile();
+    for (simhost::Object object : simhost::kObjects) {
+        if (host.refCount(object) != simhost::kBaselineRefs) {
+            mismatch(std::string("the recorder left references of ") + simhost::objectName(object),
+                     expected, host.journal());
+        }
+    }
+    // Throws, and so fails the run, for a profile that accel-props refuses.
+    accelprops::Profile replayed = accelprops::parseProfile(recording.profile, "<recorded>");
+    if (!recording.exact()) {
+        // The one thing a host that holds still can answer beyond a profile.
+        if (recording.inexact.front().find("not UTF-8") == std::string::npos) {
+            mismatch("recording not exact: " + recording.inexact.front(), expected, {});
+        }
+        return;
+    }
+    fuzzing::HostInput replay = input;
+    replay.core = std::move(replayed.mediaCore);
+    const fuzzing::Prediction predicted = fuzzing::predict(replay);
+    if (predicted.params != expected.params || !(predicted.journal == expected.journal) ||
+        predicted.throws != expected.throws) {
+        mismatch("the model on the recorded profile:\n" + recording.profile, expected,
+                 predicted.journal);
+    }
+    if (answeredCalls(input, replay.core) != answeredCalls(input, input.core)) {
+        mismatch("the filler's calls on the recorded profile answer otherwise:\n" +
+                     recording.profile,
+                 expected, {});
+    }
 }
 
 } // namespace
@@ -134,5 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      expected, journal);
         }
     }
+    checkRoundTrip(input, expected);
     return 0;
 }

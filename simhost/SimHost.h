@@ -40,6 +40,10 @@ public:
     void reset();
 
     void setMediaCore(MediaCore state);
+    // A host whose answers change while it is asked: once `calls` more host
+    // calls have begun (releases and quiet calls included), the next one and
+    // all later ones answer from `state`. Until then, or the next reset().
+    void changeMediaCoreAfter(std::size_t calls, MediaCore state);
     void setNvidia(const Nvidia& state);
     void setAmf(const Amf& state);
 

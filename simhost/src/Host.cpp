@@ -31,6 +31,10 @@ struct World {
     std::vector<Fault> faults;
     bool fired = false;
     MediaCore mediaCore;
+    // A change of the media core armed by changeMediaCoreAfter.
+    std::atomic<bool> changeArmed{false};
+    std::size_t changeRemaining = 0;
+    MediaCore change;
     Nvidia nvidia;
     Amf amf;
     std::array<Counted*, 3> objects{};
@@ -52,7 +56,15 @@ void refuseFaultWhenQuiet(const World& w) {
 bool quiet() { return world().quiet.load(std::memory_order_relaxed); }
 
 void countCall(Op op) {
-    world().counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
+    World& w = world();
+    w.counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
+    if (w.changeArmed.load(std::memory_order_relaxed)) {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (w.changeArmed && w.changeRemaining-- == 0) {
+            w.mediaCore = std::move(w.change);
+            w.changeArmed = false;
+        }
+    }
 }
 
 Target targetOf(Object object) {
@@ -150,6 +162,7 @@ void Host::reset() {
     w.faults.clear();
     w.fired = false;
     w.mediaCore = MediaCore();
+    w.changeArmed = false;
     w.nvidia = Nvidia();
     w.amf = Amf();
     // Objects still referenced by someone are left to their holders; the
@@ -166,6 +179,14 @@ void Host::reset() {
 }
 
 void Host::setMediaCore(MediaCore state) { world().mediaCore = std::move(state); }
+void Host::changeMediaCoreAfter(std::size_t calls, MediaCore state) {
+    auto& w = world();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.change = std::move(state);
+    w.changeRemaining = calls;
+    w.changeArmed = true;
+}
+
 void Host::setNvidia(const Nvidia& state) { world().nvidia = state; }
 void Host::setAmf(const Amf& state) { world().amf = state; }
 
