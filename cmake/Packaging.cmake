@@ -31,4 +31,5 @@ endif()
 set(CPACK_ARCHIVE_LIBRARY_FILE_NAME "${_archive}")
 set(CPACK_ARCHIVE_DEBUG_FILE_NAME "${_archive}-debug")
 
+include(DebianPackage)
 include(CPack)
