@@ -1,7 +1,7 @@
 # Checks the manual page of accel-props: mandoc's lint and groff (through
 # man) render it without a message, its header names the program's version,
-# and every option that `accel-props --help` lists appears in the rendered
-# page.
+# and every option that `accel-props --help` lists is described in the
+# rendered page's OPTIONS.
 #
 #   cmake -DPAGE=<accel-props.1> -DPROGRAM=<accel-props> -DMANDOC=<mandoc>
 #         -DMAN=<man> -P CheckManPage.cmake
@@ -56,9 +56,15 @@ list(LENGTH options count)
 if(count LESS 2)
     message(FATAL_ERROR "found no options in the help text:\n${help}")
 endif()
+# Each is described in the section OPTIONS: the text from its heading to the
+# next heading (a line that starts in the first column).
+if(NOT text MATCHES "\nOPTIONS\n(.*)")
+    message(FATAL_ERROR "the page has no section OPTIONS:\n${text}")
+endif()
+string(REGEX REPLACE "\n[A-Z].*" "" section "${CMAKE_MATCH_1}")
 foreach(option IN LISTS options)
-    if(NOT text MATCHES "(^|[^-a-z])${option}([^-a-z]|$)")
-        string(APPEND failures "the page does not describe ${option}, which --help lists\n")
+    if(NOT section MATCHES "(^|[^-a-z])${option}([^-a-z]|$)")
+        string(APPEND failures "the page's OPTIONS do not describe ${option}, which --help lists\n")
     endif()
 endforeach()
 message(STATUS "options in --help: ${options}")
