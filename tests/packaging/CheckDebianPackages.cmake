@@ -5,7 +5,7 @@
 #  - its control fields: name, version, architecture, section, Depends as
 #    dpkg-shlibdeps worked it out (the C and C++ runtimes, never a
 #    zorvel-host), the shlibs file against the library's soname, the debug
-#    file named by the library's build-id;
+#    file named by the library's build-id, where gdb finds it;
 #  - lintian, with the packages' own overrides: no tag may remain, info
 #    tags included.
 # Then it unpacks all of them into one root, where accel-props must run
@@ -14,7 +14,7 @@
 #
 #   cmake -DBUILD_DIR=<build tree> -DOUT=<dir> -DUNPACKED=<dir> -DVERSION=<x.y.z>
 #         -DLIBDIR=<libdir> -DEXPECTED=<dir> -DDPKG_DEB=<dpkg-deb> -DLINTIAN=<lintian>
-#         -DREADELF=<readelf> [-DCONFIG=<config>] -P CheckDebianPackages.cmake
+#         -DREADELF=<readelf> [-DGDB=<gdb>] [-DCONFIG=<config>] -P CheckDebianPackages.cmake
 
 foreach(var BUILD_DIR OUT UNPACKED VERSION LIBDIR EXPECTED READELF)
     if(NOT ${var})
@@ -177,6 +177,16 @@ if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
 endif()
 if(NOT EXISTS "${UNPACKED}/usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
     fail("${dbgsym}: no debug file for the library's build-id ${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+elseif(GDB)
+    # gdb finds the line information there, the unpacked /usr/lib/debug
+    # standing in for the system's.
+    execute_process(COMMAND "${GDB}" -nx -batch -iex "set debuginfod enabled off"
+            -iex "set debug-file-directory ${UNPACKED}/usr/lib/debug" -ex "file ${plugin}"
+            -ex "info line Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller::appendParams"
+        OUTPUT_VARIABLE gdb_output ERROR_VARIABLE gdb_errors)
+    if(NOT gdb_output MATCHES "Line [0-9]+ of \"[^\"]+\\.cpp\"")
+        fail("${dbgsym}: gdb finds no line information through it:\n${gdb_output}${gdb_errors}")
+    endif()
 endif()
 
 # The packed accel-props runs from the unpacked root: its run path finds the
