@@ -12,7 +12,7 @@
 #
 # The Debian-only files (copyright and changelog of the library package,
 # lintian overrides) are components of their own that only the packages
-# take (cmake/DebianPackageConfig.cmake groups them), so the archives and
+# take (cmake/DebianPackageConfig.cmake.in groups them), so the archives and
 # plain installs stay as they were. Depends comes from dpkg-shlibdeps, the
 # version from the project, and every time in the packages from the date of
 # packaging/debian/changelog's latest entry (SOURCE_DATE_EPOCH, as
@@ -85,12 +85,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zorvel developers <dev@zorvel.invalid>")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# dpkg-shlibdeps finds the plug-in that accel-props needs in the library
-# package's staging tree, and the simulated host through accel-props' run
-# path. Neither zorvel-host is a Debian package's: the plug-in's comes with
-# the host application, accel-props' is its own, so neither adds to Depends.
-# (relative to the staging tree of the package being made, where
-# dpkg-shlibdeps runs).
+# dpkg-shlibdeps runs in the staging tree of the package being made: it
+# finds the plug-in that accel-props needs in the library package's tree
+# beside it (named after its group "lib", DebianPackageConfig.cmake.in), and the
+# simulated host through accel-props' run path. It finds no dependency
+# information for the plug-in there, which is why the tool's Depends names
+# the library package itself (cpack runs dpkg-shlibdeps with
+# --ignore-missing-info), and no library at all for the plug-in's
+# libzorvel-host.so, which the host application provides: neither
+# zorvel-host is a Debian package's, and neither adds to Depends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "../lib/usr/${CMAKE_INSTALL_LIBDIR}")
 
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME "${ZORVEL_DEB_LIBRARY}")

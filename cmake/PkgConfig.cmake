@@ -19,13 +19,16 @@ file(RELATIVE_PATH ZORVEL_PC_TO_PREFIX "/prefix/${ZORVEL_INSTALL_PKGCONFIGDIR}" 
 
 # Boost's headers, which the host/ declarations include: Debian's Boost has
 # no pkg-config file and its headers are in the compiler's default path;
-# a Boost elsewhere goes into Cflags.
+# a Boost elsewhere on this machine goes into Cflags. A cross build's Boost
+# is the build machine's, not the host's: it stays out.
 set(ZORVEL_PC_BOOST_CFLAGS "")
-foreach(_dir IN LISTS Boost_INCLUDE_DIRS)
-    if(NOT _dir IN_LIST CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
-        string(APPEND ZORVEL_PC_BOOST_CFLAGS " -I${_dir}")
-    endif()
-endforeach()
+if(NOT CMAKE_CROSSCOMPILING)
+    foreach(_dir IN LISTS Boost_INCLUDE_DIRS)
+        if(NOT _dir IN_LIST CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+            string(APPEND ZORVEL_PC_BOOST_CFLAGS " -I${_dir}")
+        endif()
+    endforeach()
+endif()
 
 set(ZORVEL_PKGCONFIG_FILES "")
 foreach(_name IN ITEMS zorvel-accelerators-filler zorvel-host-interface)

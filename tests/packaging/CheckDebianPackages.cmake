@@ -2,7 +2,8 @@
 # directory and checks each with dpkg-deb and lintian:
 #  - the files it holds, against expected/<package>.txt (a build-id as
 #    <build-id>, the libdir as <libdir>, a * for any file name);
-#  - its control fields: name, version, architecture, section, Depends as
+#  - its control fields: name, version (the project's, and the changelog's
+#    latest entry's), architecture, section, Depends as
 #    dpkg-shlibdeps worked it out (the C and C++ runtimes, never a
 #    zorvel-host), the shlibs file against the library's soname, the debug
 #    file named by the library's build-id, where gdb finds it;
@@ -13,10 +14,11 @@
 # root in UNPACKED for the pkg-config test.
 #
 #   cmake -DBUILD_DIR=<build tree> -DOUT=<dir> -DUNPACKED=<dir> -DVERSION=<x.y.z>
-#         -DLIBDIR=<libdir> -DEXPECTED=<dir> -DDPKG_DEB=<dpkg-deb> -DLINTIAN=<lintian>
+#         -DLIBDIR=<libdir> -DEXPECTED=<dir> -DCHANGELOG=<packaging/debian/changelog>
+#         -DDPKG_DEB=<dpkg-deb> -DLINTIAN=<lintian>
 #         -DREADELF=<readelf> [-DGDB=<gdb>] [-DCONFIG=<config>] -P CheckDebianPackages.cmake
 
-foreach(var BUILD_DIR OUT UNPACKED VERSION LIBDIR EXPECTED READELF)
+foreach(var BUILD_DIR OUT UNPACKED VERSION LIBDIR EXPECTED CHANGELOG READELF)
     if(NOT ${var})
         message(FATAL_ERROR "${var} is required")
     endif()
@@ -57,6 +59,13 @@ if(CONFIG)
     list(APPEND command -C "${CONFIG}")
 endif()
 run(cpack_output ${command})
+
+# The packages' version is the project's; the changelog's latest entry must
+# be for it.
+file(STRINGS "${CHANGELOG}" entry LIMIT_COUNT 1)
+if(NOT entry MATCHES "^zorvel-accelerators-filler \\(${VERSION}\\) ")
+    fail("${CHANGELOG}: the latest entry is not for version ${VERSION}: ${entry}")
+endif()
 
 run(arch dpkg --print-architecture)
 function(field out deb name)
