@@ -16,6 +16,7 @@ foreach(_dir IN ITEMS ZORVEL_INSTALL_PKGCONFIGDIR CMAKE_INSTALL_LIBDIR CMAKE_INS
     endif()
 endforeach()
 file(RELATIVE_PATH ZORVEL_PC_TO_PREFIX "/prefix/${ZORVEL_INSTALL_PKGCONFIGDIR}" "/prefix")
+string(REGEX REPLACE "/$" "" ZORVEL_PC_TO_PREFIX "${ZORVEL_PC_TO_PREFIX}")
 
 # Boost's headers, which the host/ declarations include: Debian's Boost has
 # no pkg-config file and its headers are in the compiler's default path;
