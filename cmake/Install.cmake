@@ -67,6 +67,9 @@ install(FILES
         "${PROJECT_BINARY_DIR}/ZorvelAcceleratorsFillerConfigVersion.cmake"
     DESTINATION "${ZORVEL_INSTALL_CMAKEDIR}")
 
+include(PkgConfig)
+include(InstallAccelProps)
+
 # SHA256SUMS of component "library", written last, over what it installed
 # (the plug-in as stripped):
 # from the prefix, `sha256sum -c share/ZorvelAcceleratorsFiller/SHA256SUMS`.
@@ -74,6 +77,7 @@ set(_summed "${_plugin_dir}/$<TARGET_FILE_NAME:zorvel_accelerators_filler>")
 if(WIN32)
     list(APPEND _summed "${CMAKE_INSTALL_LIBDIR}/$<TARGET_LINKER_FILE_NAME:zorvel_accelerators_filler>")
 endif()
+list(APPEND _summed ${ZORVEL_PKGCONFIG_FILES})
 set(_summed_dirs
     "${CMAKE_INSTALL_INCLUDEDIR}/Tracking/Fillers" "${CMAKE_INSTALL_INCLUDEDIR}/host"
     "${ZORVEL_INSTALL_CMAKEDIR}")

@@ -34,4 +34,5 @@ set(CPACK_ARCHIVE_LIBRARY_FILE_NAME "${_archive}")
 set(CPACK_ARCHIVE_DEBUG_FILE_NAME "${_archive}-debug")
 set(CPACK_ARCHIVE_RECORDER_FILE_NAME "${_archive}-recorder")
 
+include(DebianPackage)
 include(CPack)

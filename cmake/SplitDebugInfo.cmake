@@ -61,7 +61,7 @@ function(zorvel_install_stripped target)
     install(CODE "
         set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ARG_DESTINATION}/$<TARGET_FILE_NAME:${target}>\")
         execute_process(COMMAND \"${objcopy}\" --strip-debug --strip-unneeded
-                --remove-section=.gnu_debuglink
+                --remove-section=.gnu_debuglink --remove-section=.comment
                 \"--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug\" \"\${_file}\"
             RESULT_VARIABLE _rc)
         if(NOT _rc EQUAL 0)

@@ -1,0 +1,229 @@
+# Makes the Debian packages of a build tree with CPack into an emptied
+# directory and checks each with dpkg-deb and lintian:
+#  - the files it holds, against expected/<package>.txt (a build-id as
+#    <build-id>, the libdir as <libdir>, a * for any file name);
+#  - its control fields: name, version (the project's, and the changelog's
+#    latest entry's), architecture, section, Depends as
+#    dpkg-shlibdeps worked it out (the C and C++ runtimes, never a
+#    zorvel-host), the shlibs file against the library's soname, the debug
+#    file named by the library's build-id, where gdb finds it;
+#  - lintian, with the packages' own overrides: no tag may remain, info
+#    tags included.
+# Then it unpacks all of them into one root, where accel-props must run
+# with the packed plug-in and its private simulated host, and leaves that
+# root in UNPACKED for the pkg-config test.
+#
+#   cmake -DBUILD_DIR=<build tree> -DOUT=<dir> -DUNPACKED=<dir> -DVERSION=<x.y.z>
+#         -DLIBDIR=<libdir> -DEXPECTED=<dir> -DCHANGELOG=<packaging/debian/changelog>
+#         -DDPKG_DEB=<dpkg-deb> -DLINTIAN=<lintian>
+#         -DREADELF=<readelf> [-DGDB=<gdb>] [-DCONFIG=<config>] -P CheckDebianPackages.cmake
+
+foreach(var BUILD_DIR OUT UNPACKED VERSION LIBDIR EXPECTED CHANGELOG READELF)
+    if(NOT ${var})
+        message(FATAL_ERROR "${var} is required")
+    endif()
+endforeach()
+foreach(tool DPKG_DEB LINTIAN)
+    if(NOT ${tool})
+        message(FATAL_ERROR "${tool} not found (Debian: apt-get install dpkg-dev lintian)")
+    endif()
+endforeach()
+
+set(library libzorvel-accelerators-filler1)
+set(dbgsym libzorvel-accelerators-filler1-dbgsym)
+set(tool zorvel-accel-props)
+set(failures "")
+macro(fail text)
+    string(APPEND failures "${text}\n")
+endmacro()
+
+function(run out)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors
+        RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command} failed (${rc}):\n${output}\n${errors}")
+    endif()
+    set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${OUT}" "${UNPACKED}")
+file(MAKE_DIRECTORY "${OUT}" "${UNPACKED}")
+get_filename_component(cmake_dir "${CMAKE_COMMAND}" DIRECTORY)
+find_program(CPACK NAMES cpack HINTS "${cmake_dir}" NO_DEFAULT_PATH)
+if(NOT CPACK)
+    find_program(CPACK NAMES cpack REQUIRED)
+endif()
+set(command "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${OUT}")
+if(CONFIG)
+    list(APPEND command -C "${CONFIG}")
+endif()
+run(cpack_output ${command})
+
+# The packages' version is the project's; the changelog's latest entry must
+# be for it.
+file(STRINGS "${CHANGELOG}" entry LIMIT_COUNT 1)
+if(NOT entry MATCHES "^zorvel-accelerators-filler \\(${VERSION}\\) ")
+    fail("${CHANGELOG}: the latest entry is not for version ${VERSION}: ${entry}")
+endif()
+
+run(arch dpkg --print-architecture)
+function(field out deb name)
+    run(value "${DPKG_DEB}" --field "${deb}" "${name}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+foreach(package IN ITEMS ${library} ${dbgsym} ${tool})
+    set(deb "${OUT}/${package}_${VERSION}_${arch}.deb")
+    if(NOT EXISTS "${deb}")
+        file(GLOB made "${OUT}/*.deb")
+        message(FATAL_ERROR "cpack made no ${deb}; it made: ${made}")
+    endif()
+    set(deb_${package} "${deb}")
+
+    # Contents: file and link names, without the directories.
+    run(listing "${DPKG_DEB}" --contents "${deb}")
+    string(REPLACE "\n" ";" lines "${listing}")
+    set(names "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^d")
+            continue()
+        endif()
+        string(REGEX REPLACE "^[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +" "" name "${line}")
+        string(REGEX REPLACE "/\\.build-id/[0-9a-f][0-9a-f]/[0-9a-f]+\\.debug$"
+            "/.build-id/<build-id>.debug" name "${name}")
+        if(NOT name MATCHES "^\\./usr/lib/debug/")
+            string(REPLACE "./usr/${LIBDIR}/" "./usr/<libdir>/" name "${name}")
+        endif()
+        list(APPEND names "${name}")
+    endforeach()
+    file(STRINGS "${EXPECTED}/${package}.txt" expected)
+    foreach(pattern IN LISTS expected)
+        string(REPLACE "." "\\." regex "${pattern}")
+        string(REPLACE "*" "[^/]+" regex "^${regex}$")
+        set(matched FALSE)
+        foreach(name IN LISTS names)
+            if(name MATCHES "${regex}")
+                set(matched TRUE)
+                list(REMOVE_ITEM names "${name}")
+            endif()
+        endforeach()
+        if(NOT matched)
+            fail("${package}: holds nothing like ${pattern}")
+        endif()
+    endforeach()
+    foreach(name IN LISTS names)
+        fail("${package}: holds ${name}, which ${EXPECTED}/${package}.txt does not list")
+    endforeach()
+
+    field(name "${deb}" Package)
+    field(version "${deb}" Version)
+    field(architecture "${deb}" Architecture)
+    field(source "${deb}" Source)
+    field(depends_${package} "${deb}" Depends)
+    if(NOT name STREQUAL package OR NOT version STREQUAL VERSION
+            OR NOT architecture STREQUAL arch OR NOT source STREQUAL "zorvel-accelerators-filler")
+        fail("${package}: Package ${name}, Version ${version}, Architecture ${architecture}, Source ${source}")
+    endif()
+    if(depends_${package} MATCHES "zorvel-host")
+        fail("${package}: depends on a zorvel-host: ${depends_${package}}")
+    endif()
+    message(STATUS "${package}: Depends: ${depends_${package}}")
+
+    run(unpacked_files "${DPKG_DEB}" --extract "${deb}" "${UNPACKED}")
+endforeach()
+
+# What dpkg-shlibdeps must have found: the runtimes of C and C++; the
+# plug-in for accel-props, at exactly this version.
+foreach(package IN ITEMS ${library} ${tool})
+    foreach(runtime IN ITEMS "libc6 \\(>= " "libstdc\\+\\+6 \\(>= " "libgcc-s1 \\(>= ")
+        if(NOT depends_${package} MATCHES "(^|, )${runtime}")
+            fail("${package}: Depends lacks ${runtime}: ${depends_${package}}")
+        endif()
+    endforeach()
+endforeach()
+if(NOT depends_${tool} MATCHES "(^|, )${library} \\(= ${VERSION}\\)(,|$)")
+    fail("${tool}: Depends lacks ${library} (= ${VERSION}): ${depends_${tool}}")
+endif()
+if(NOT depends_${dbgsym} STREQUAL "${library} (= ${VERSION})")
+    fail("${dbgsym}: Depends is ${depends_${dbgsym}}")
+endif()
+foreach(pair IN ITEMS "${library}:libs" "${dbgsym}:debug" "${tool}:utils")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 package)
+    list(GET pair 1 expected_section)
+    field(section "${deb_${package}}" Section)
+    if(NOT section STREQUAL expected_section)
+        fail("${package}: Section ${section}, not ${expected_section}")
+    endif()
+endforeach()
+
+# The shlibs file describes the soname that the packed library carries,
+# and the ldconfig trigger is activated.
+set(plugin "${UNPACKED}/usr/${LIBDIR}/libzorvel-accelerators-filler.so.${VERSION}")
+run(dynamic "${READELF}" -d "${plugin}")
+if(NOT dynamic MATCHES "Library soname: \\[(lib[^]]+)\\.so\\.([0-9]+)\\]")
+    message(FATAL_ERROR "no soname in ${plugin}:\n${dynamic}")
+endif()
+set(shlibs_expected "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${library} (>= ${VERSION})")
+run(shlibs "${DPKG_DEB}" --info "${deb_${library}}" shlibs)
+if(NOT shlibs STREQUAL shlibs_expected)
+    fail("${library}: shlibs is \"${shlibs}\", not \"${shlibs_expected}\"")
+endif()
+run(triggers "${DPKG_DEB}" --info "${deb_${library}}" triggers)
+if(NOT triggers MATCHES "^activate-noawait ldconfig")
+    fail("${library}: triggers is \"${triggers}\"")
+endif()
+if(dynamic MATCHES "R(UN)?PATH")
+    fail("${library}: the plug-in has a run path:\n${dynamic}")
+endif()
+
+# The debug package's file is the one that gdb looks up for the packed
+# library: /usr/lib/debug/.build-id/<xx>/<rest>.debug of its build-id.
+run(notes "${READELF}" -n "${plugin}")
+if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+    message(FATAL_ERROR "no build-id in ${plugin}")
+endif()
+if(NOT EXISTS "${UNPACKED}/usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+    fail("${dbgsym}: no debug file for the library's build-id ${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+elseif(GDB)
+    # gdb finds the line information there, the unpacked /usr/lib/debug
+    # standing in for the system's.
+    execute_process(COMMAND "${GDB}" -nx -batch -iex "set debuginfod enabled off"
+            -iex "set debug-file-directory ${UNPACKED}/usr/lib/debug" -ex "file ${plugin}"
+            -ex "info line Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller::appendParams"
+        OUTPUT_VARIABLE gdb_output ERROR_VARIABLE gdb_errors)
+    if(NOT gdb_output MATCHES "Line [0-9]+ of \"[^\"]+\\.cpp\"")
+        fail("${dbgsym}: gdb finds no line information through it:\n${gdb_output}${gdb_errors}")
+    endif()
+endif()
+
+# The packed accel-props runs from the unpacked root: its run path finds the
+# packed plug-in and the private simulated host, nothing else.
+unset(ENV{LD_LIBRARY_PATH})
+execute_process(COMMAND "${UNPACKED}/usr/bin/accel-props"
+    OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE rc)
+string(REGEX MATCHALL "[A-Z_]+_(AVAILABLE|ENABLED) +(YES|NO)" properties "${report}")
+list(LENGTH properties count)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 8)
+    fail("the packed accel-props exited with ${rc} and printed:\n${report}${errors}")
+endif()
+run(tool_dynamic "${READELF}" -d "${UNPACKED}/usr/bin/accel-props")
+if(NOT tool_dynamic MATCHES "RUNPATH\\)[^\n]*\\[\\$ORIGIN/")
+    fail("${tool}: accel-props has no run path relative to itself:\n${tool_dynamic}")
+endif()
+
+# lintian: every tag is fixed or overridden, with its reason, in the
+# packages' overrides.
+execute_process(COMMAND "${LINTIAN}" --display-info --fail-on error,warning,info
+        "${deb_${library}}" "${deb_${dbgsym}}" "${deb_${tool}}"
+    OUTPUT_VARIABLE lintian_output ERROR_VARIABLE lintian_errors RESULT_VARIABLE rc)
+string(REGEX MATCHALL "(^|\n)[EWIPX]: [^\n]+" tags "${lintian_output}")
+if(NOT rc EQUAL 0 OR tags)
+    fail("lintian (${rc}):\n${lintian_output}${lintian_errors}")
+endif()
+
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "3 packages checked, lintian clean, unpacked into ${UNPACKED}")

@@ -1,0 +1,68 @@
+# Builds tests/consumer's host (its library zorvel-host and its program)
+# with the compiler and nothing but what `pkg-config --cflags --libs` says
+# of the package in PREFIX, as a Meson, autotools or make build would, and
+# runs the program. Only PREFIX's pkg-config directory is searched.
+#
+#   cmake -DPREFIX=<prefix> -DPCDIR=<pkg-config dir, relative to PREFIX>
+#         -DPKG_CONFIG=<pkg-config> -DCXX=<compiler> -DFLAGS=<compile and link flags>
+#         -DCONSUMER=<tests/consumer> -DHERE=<tests/packaging> -DWORK=<dir>
+#         -P PkgConfigHost.cmake
+
+foreach(var PREFIX PCDIR CXX CONSUMER HERE WORK)
+    if(NOT ${var})
+        message(FATAL_ERROR "${var} is required")
+    endif()
+endforeach()
+if(NOT PKG_CONFIG)
+    message(FATAL_ERROR "pkg-config not found (Debian: apt-get install pkgconf)")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+
+# PKG_CONFIG_LIBDIR replaces the default search path: the system's .pc
+# files (and an installed copy of this package) stay out of it.
+set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${PCDIR}")
+unset(ENV{PKG_CONFIG_PATH})
+function(pkg_config out)
+    execute_process(COMMAND "${PKG_CONFIG}" ${ARGN} OUTPUT_VARIABLE output
+        ERROR_VARIABLE errors RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "pkg-config ${ARGN} failed:\n${errors}")
+    endif()
+    message(STATUS "pkg-config ${ARGN}: ${output}")
+    separate_arguments(output UNIX_COMMAND "${output}")
+    set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
+function(run what)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK}"
+        OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${what} failed:\n${command}\n${output}")
+    endif()
+    message(STATUS "${what}: ok\n${output}")
+endfunction()
+
+pkg_config(version --modversion zorvel-accelerators-filler)
+pkg_config(host_flags --cflags zorvel-host-interface)
+pkg_config(filler_flags --cflags --libs zorvel-accelerators-filler)
+pkg_config(libdir --variable=libdir zorvel-accelerators-filler)
+# The variables lead into PREFIX itself, whatever its path.
+file(REAL_PATH "${libdir}" libdir)
+file(REAL_PATH "${PREFIX}" real_prefix)
+string(FIND "${libdir}" "${real_prefix}/" at)
+if(NOT at EQUAL 0)
+    message(FATAL_ERROR "libdir ${libdir} is not inside ${real_prefix}")
+endif()
+
+set(common -std=c++17 -fvisibility=hidden -fvisibility-inlines-hidden -Wall -Wextra -Werror
+    ${flags} -I "${HERE}" -I "${CONSUMER}/host")
+run("compiling the host library zorvel-host"
+    "${CXX}" ${common} -fPIC -shared -DZORVEL_HOST_BUILDING ${host_flags}
+    "${CONSUMER}/host/ConsumerHost.cpp" -Wl,-soname,libzorvel-host.so -o libzorvel-host.so)
+run("compiling and linking the host program"
+    "${CXX}" ${common} "${CONSUMER}/main.cpp" -o consumer -L. -lzorvel-host ${filler_flags})
+set(ENV{LD_LIBRARY_PATH} "${WORK}:${libdir}")
+run("running the host program" "${WORK}/consumer")
