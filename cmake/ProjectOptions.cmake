@@ -32,3 +32,18 @@ function(zorvel_export_header target macro path)
     target_include_directories(${target} PUBLIC
         "$<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>")
 endfunction()
+
+# zorvel_export_only_marked(<target> <version script>): the shared library
+# <target> exports what its export macro marks and nothing else. On ELF the
+# version script keeps the standard library's template instantiations, which
+# keep default visibility, out of the dynamic symbol table; MinGW's linker
+# would export every global symbol of a DLL in which nothing is marked.
+function(zorvel_export_only_marked target script)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT WIN32 AND NOT APPLE)
+        target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+    endif()
+    if(MINGW)
+        target_link_options(${target} PRIVATE "LINKER:--exclude-all-symbols")
+    endif()
+endfunction()
