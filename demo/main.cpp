@@ -80,10 +80,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
                  "Add the host calls with their answers and each object's reference counts");
     app.add_flag("--explain", options.explain,
                  "Say after each property why it has its value, from the host's answers");
-    CLI::Option* record = app.add_flag(
-        "--record", options.record,
-        "Print the profile that the host profile recorder records of the simulated "
-        "host set up from the profile, instead of running the filler");
+    CLI::Option* record =
+        app.add_flag("--record", options.record,
+                     "Print the profile that the host profile recorder records of the simulated "
+                     "host set up from the profile, instead of running the filler");
     CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
                                              "Print the built-in profile and exit");
     for (CLI::Option* option : app.get_options()) {
