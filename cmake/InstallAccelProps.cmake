@@ -32,7 +32,7 @@ set_target_properties(accel-props PROPERTIES
 # profiles, are checked where their sizes are known (optimised builds only,
 # as glibc requires). The simulated host, which the benchmarks measure,
 # keeps its code as measured.
-zorvel_reproducible(accel-props zorvel_simhost)
+zorvel_reproducible(accel-props accel_props_core zorvel_simhost)
 set_target_properties(accel-props PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
 if(NOT APPLE)
     target_link_options(accel-props PRIVATE "LINKER:-z,now")
