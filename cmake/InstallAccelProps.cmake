@@ -18,26 +18,30 @@ endif()
 set(ZORVEL_ACCEL_PROPS_PRIVATE_DIR "${CMAKE_INSTALL_LIBDIR}/zorvel-accel-props")
 set(ZORVEL_ACCEL_PROPS_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/zorvel-accel-props")
 
-# The run path: the private directory, then the plug-in's libdir (the
-# system's own for a /usr install; needed for one into any other prefix).
+# The run path: the private directory, then the libdir of the plug-in and
+# the recorder (the system's own for a /usr install; needed for one into any
+# other prefix).
 file(RELATIVE_PATH _to_private "/${CMAKE_INSTALL_BINDIR}" "/${ZORVEL_ACCEL_PROPS_PRIVATE_DIR}")
 file(RELATIVE_PATH _to_libdir "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
 set_target_properties(accel-props PROPERTIES
     INSTALL_RPATH "\$ORIGIN/${_to_private};\$ORIGIN/${_to_libdir}")
 # The packed binaries are the same bytes from any folder, like the plug-in,
 # and hardened as Debian builds programs: accel-props reads profiles from
-# other machines. Both are bound at load time; accel-props' string and
-# memory functions are checked where their sizes are known (optimised
-# builds only, as glibc requires). The simulated host, which the benchmarks
-# measure, keeps its code as measured.
-zorvel_reproducible(accel-props zorvel_simhost)
+# other machines. Both are bound at load time; the string and memory
+# functions of accel-props and of its core library, which reads the
+# profiles, are checked where their sizes are known (optimised builds only,
+# as glibc requires). The simulated host, which the benchmarks measure,
+# keeps its code as measured.
+zorvel_reproducible(accel-props accel_props_core zorvel_simhost)
 set_target_properties(accel-props PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
 if(NOT APPLE)
     target_link_options(accel-props PRIVATE "LINKER:-z,now")
     target_link_options(zorvel_simhost PRIVATE "LINKER:-z,now")
 endif()
-target_compile_definitions(accel-props PRIVATE
-    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
+foreach(_target IN ITEMS accel-props accel_props_core)
+    target_compile_definitions(${_target} PRIVATE
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
+endforeach()
 
 install(TARGETS accel-props RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT accel-props)
 install(TARGETS zorvel_simhost LIBRARY DESTINATION "${ZORVEL_ACCEL_PROPS_PRIVATE_DIR}"

@@ -3,10 +3,12 @@
 #   zorvel-accelerators-filler   the plug-in; requires zorvel-host-interface
 #   zorvel-host-interface        the host/ declarations, for the host's own
 #                                library zorvel-host that implements them
+#   zorvel-host-profile          the host profile recorder (component
+#                                "recorder")
 # generated from the install directories into <libdir>/pkgconfig, component
-# "library". Their prefix is ${pcfiledir}/<the way up to the prefix>, so they
+# "library" but for the recorder's. Their prefix is ${pcfiledir}/<the way up to the prefix>, so they
 # stay right wherever the tree is unpacked or moved. Sets
-# ZORVEL_PKGCONFIG_FILES, their paths relative to the prefix.
+# ZORVEL_PKGCONFIG_FILES, the library's paths relative to the prefix.
 
 set(ZORVEL_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
     CACHE STRING "Where the pkg-config files go, relative to the install prefix")
@@ -39,3 +41,10 @@ foreach(_name IN ITEMS zorvel-accelerators-filler zorvel-host-interface)
         DESTINATION "${ZORVEL_INSTALL_PKGCONFIGDIR}")
     list(APPEND ZORVEL_PKGCONFIG_FILES "${ZORVEL_INSTALL_PKGCONFIGDIR}/${_name}.pc")
 endforeach()
+
+if(TARGET zorvel_host_profile)
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/pkgconfig/zorvel-host-profile.pc.in"
+        "${PROJECT_BINARY_DIR}/pkgconfig/zorvel-host-profile.pc" @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/pkgconfig/zorvel-host-profile.pc"
+        DESTINATION "${ZORVEL_INSTALL_PKGCONFIGDIR}" COMPONENT recorder)
+endif()

@@ -5,8 +5,10 @@
 #       <target file>.debug (objcopy --only-keep-debug). The build tree's
 #       binary keeps its own, so tests and debuggers there need nothing else.
 #
-#   zorvel_install_stripped(<target> DESTINATION <dir> DEBUG_COMPONENT <name>)
-#       After the target is installed into <dir>, strips the installed file
+#   zorvel_install_stripped(<target> DESTINATION <dir> [COMPONENT <name>]
+#                           DEBUG_COMPONENT <name>)
+#       After the target is installed into <dir> (in COMPONENT, by default
+#       the directory's default component), strips the installed file
 #       and gives it a GNU debug link to <target file name>.debug, which is
 #       installed into <dir> too, in component <name> alone. gdb looks for a
 #       debug link's file beside the binary first, so installing that
@@ -48,7 +50,7 @@ function(zorvel_split_debug_info target)
 endfunction()
 
 function(zorvel_install_stripped target)
-    cmake_parse_arguments(ARG "" "DESTINATION;DEBUG_COMPONENT" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "DESTINATION;COMPONENT;DEBUG_COMPONENT" "" ${ARGN})
     _zorvel_split_debug_supported(supported)
     if(NOT supported)
         return()
@@ -58,6 +60,10 @@ function(zorvel_install_stripped target)
     # Removing an earlier debug link first keeps a repeated install working.
     _zorvel_objcopy(objcopy)
     list(JOIN objcopy "\" \"" objcopy)
+    set(component "")
+    if(ARG_COMPONENT)
+        set(component COMPONENT "${ARG_COMPONENT}")
+    endif()
     install(CODE "
         set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ARG_DESTINATION}/$<TARGET_FILE_NAME:${target}>\")
         execute_process(COMMAND \"${objcopy}\" --strip-debug --strip-unneeded
@@ -66,7 +72,7 @@ function(zorvel_install_stripped target)
             RESULT_VARIABLE _rc)
         if(NOT _rc EQUAL 0)
             message(FATAL_ERROR \"stripping \${_file} failed\")
-        endif()")
+        endif()" ${component})
     install(FILES "$<TARGET_FILE:${target}>.debug"
         DESTINATION "${ARG_DESTINATION}"
         COMPONENT "${ARG_DEBUG_COMPONENT}")

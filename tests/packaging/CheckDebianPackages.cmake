@@ -5,8 +5,8 @@
 #  - its control fields: name, version (the project's, and the changelog's
 #    latest entry's), architecture, section, Depends as
 #    dpkg-shlibdeps worked it out (the C and C++ runtimes, never a
-#    zorvel-host), the shlibs file against the library's soname, the debug
-#    file named by the library's build-id, where gdb finds it;
+#    zorvel-host), each library's shlibs file against its soname, its debug
+#    file named by its build-id, where gdb finds it;
 #  - lintian, with the packages' own overrides: no tag may remain, info
 #    tags included.
 # Then it unpacks all of them into one root, where accel-props must run
@@ -31,6 +31,8 @@ endforeach()
 
 set(library libzorvel-accelerators-filler1)
 set(dbgsym libzorvel-accelerators-filler1-dbgsym)
+set(recorder libzorvel-host-profile1)
+set(recorder_dbgsym libzorvel-host-profile1-dbgsym)
 set(tool zorvel-accel-props)
 set(failures "")
 macro(fail text)
@@ -73,7 +75,8 @@ function(field out deb name)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-foreach(package IN ITEMS ${library} ${dbgsym} ${tool})
+set(packages ${library} ${dbgsym} ${recorder} ${recorder_dbgsym} ${tool})
+foreach(package IN LISTS packages)
     set(deb "${OUT}/${package}_${VERSION}_${arch}.deb")
     if(NOT EXISTS "${deb}")
         file(GLOB made "${OUT}/*.deb")
@@ -125,7 +128,7 @@ foreach(package IN ITEMS ${library} ${dbgsym} ${tool})
             OR NOT architecture STREQUAL arch OR NOT source STREQUAL "zorvel-accelerators-filler")
         fail("${package}: Package ${name}, Version ${version}, Architecture ${architecture}, Source ${source}")
     endif()
-    if(depends_${package} MATCHES "zorvel-host")
+    if(depends_${package} MATCHES "zorvel-host([^-]|$)")
         fail("${package}: depends on a zorvel-host: ${depends_${package}}")
     endif()
     message(STATUS "${package}: Depends: ${depends_${package}}")
@@ -134,21 +137,29 @@ foreach(package IN ITEMS ${library} ${dbgsym} ${tool})
 endforeach()
 
 # What dpkg-shlibdeps must have found: the runtimes of C and C++; the
-# plug-in for accel-props, at exactly this version.
-foreach(package IN ITEMS ${library} ${tool})
+# plug-in and the recorder for accel-props, at exactly this version.
+foreach(package IN ITEMS ${library} ${recorder} ${tool})
     foreach(runtime IN ITEMS "libc6 \\(>= " "libstdc\\+\\+6 \\(>= " "libgcc-s1 \\(>= ")
         if(NOT depends_${package} MATCHES "(^|, )${runtime}")
             fail("${package}: Depends lacks ${runtime}: ${depends_${package}}")
         endif()
     endforeach()
 endforeach()
-if(NOT depends_${tool} MATCHES "(^|, )${library} \\(= ${VERSION}\\)(,|$)")
-    fail("${tool}: Depends lacks ${library} (= ${VERSION}): ${depends_${tool}}")
-endif()
-if(NOT depends_${dbgsym} STREQUAL "${library} (= ${VERSION})")
-    fail("${dbgsym}: Depends is ${depends_${dbgsym}}")
-endif()
-foreach(pair IN ITEMS "${library}:libs" "${dbgsym}:debug" "${tool}:utils")
+foreach(needed IN ITEMS ${library} ${recorder})
+    if(NOT depends_${tool} MATCHES "(^|, )${needed} \\(= ${VERSION}\\)(,|$)")
+        fail("${tool}: Depends lacks ${needed} (= ${VERSION}): ${depends_${tool}}")
+    endif()
+endforeach()
+foreach(pair IN ITEMS "${dbgsym}:${library}" "${recorder_dbgsym}:${recorder}")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 package)
+    list(GET pair 1 needed)
+    if(NOT depends_${package} STREQUAL "${needed} (= ${VERSION})")
+        fail("${package}: Depends is ${depends_${package}}")
+    endif()
+endforeach()
+foreach(pair IN ITEMS "${library}:libs" "${dbgsym}:debug" "${recorder}:libs"
+                      "${recorder_dbgsym}:debug" "${tool}:utils")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 package)
     list(GET pair 1 expected_section)
@@ -158,48 +169,58 @@ foreach(pair IN ITEMS "${library}:libs" "${dbgsym}:debug" "${tool}:utils")
     endif()
 endforeach()
 
-# The shlibs file describes the soname that the packed library carries,
-# and the ldconfig trigger is activated.
-set(plugin "${UNPACKED}/usr/${LIBDIR}/libzorvel-accelerators-filler.so.${VERSION}")
-run(dynamic "${READELF}" -d "${plugin}")
-if(NOT dynamic MATCHES "Library soname: \\[(lib[^]]+)\\.so\\.([0-9]+)\\]")
-    message(FATAL_ERROR "no soname in ${plugin}:\n${dynamic}")
-endif()
-set(shlibs_expected "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${library} (>= ${VERSION})")
-run(shlibs "${DPKG_DEB}" --info "${deb_${library}}" shlibs)
-if(NOT shlibs STREQUAL shlibs_expected)
-    fail("${library}: shlibs is \"${shlibs}\", not \"${shlibs_expected}\"")
-endif()
-run(triggers "${DPKG_DEB}" --info "${deb_${library}}" triggers)
-if(NOT triggers MATCHES "^activate-noawait ldconfig")
-    fail("${library}: triggers is \"${triggers}\"")
-endif()
-if(dynamic MATCHES "R(UN)?PATH")
-    fail("${library}: the plug-in has a run path:\n${dynamic}")
-endif()
-
-# The debug package's file is the one that gdb looks up for the packed
-# library: /usr/lib/debug/.build-id/<xx>/<rest>.debug of its build-id.
-run(notes "${READELF}" -n "${plugin}")
-if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
-    message(FATAL_ERROR "no build-id in ${plugin}")
-endif()
-if(NOT EXISTS "${UNPACKED}/usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
-    fail("${dbgsym}: no debug file for the library's build-id ${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
-elseif(GDB)
-    # gdb finds the line information there, the unpacked /usr/lib/debug
-    # standing in for the system's.
-    execute_process(COMMAND "${GDB}" -nx -batch -iex "set debuginfod enabled off"
-            -iex "set debug-file-directory ${UNPACKED}/usr/lib/debug" -ex "file ${plugin}"
-            -ex "info line Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller::appendParams"
-        OUTPUT_VARIABLE gdb_output ERROR_VARIABLE gdb_errors)
-    if(NOT gdb_output MATCHES "Line [0-9]+ of \"[^\"]+\\.cpp\"")
-        fail("${dbgsym}: gdb finds no line information through it:\n${gdb_output}${gdb_errors}")
+# Each library package: its shlibs file describes the soname that the
+# packed library carries, the ldconfig trigger is activated, the library has
+# no run path, and its debug package's file is the one that gdb looks up for
+# it: /usr/lib/debug/.build-id/<xx>/<rest>.debug of its build-id, where gdb
+# finds the line information of one of its functions, the unpacked
+# /usr/lib/debug standing in for the system's.
+foreach(entry IN ITEMS
+        "${library}|${dbgsym}|libzorvel-accelerators-filler|Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller::appendParams"
+        "${recorder}|${recorder_dbgsym}|libzorvel-host-profile|Zorvel::Diagnostics::RecordHostProfile")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 package)
+    list(GET entry 1 debug_package)
+    list(GET entry 2 file_name)
+    list(GET entry 3 function)
+    set(shared "${UNPACKED}/usr/${LIBDIR}/${file_name}.so.${VERSION}")
+    run(dynamic "${READELF}" -d "${shared}")
+    if(NOT dynamic MATCHES "Library soname: \\[(lib[^]]+)\\.so\\.([0-9]+)\\]")
+        message(FATAL_ERROR "no soname in ${shared}:\n${dynamic}")
     endif()
-endif()
+    set(shlibs_expected "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${package} (>= ${VERSION})")
+    run(shlibs "${DPKG_DEB}" --info "${deb_${package}}" shlibs)
+    if(NOT shlibs STREQUAL shlibs_expected)
+        fail("${package}: shlibs is \"${shlibs}\", not \"${shlibs_expected}\"")
+    endif()
+    run(triggers "${DPKG_DEB}" --info "${deb_${package}}" triggers)
+    if(NOT triggers MATCHES "^activate-noawait ldconfig")
+        fail("${package}: triggers is \"${triggers}\"")
+    endif()
+    if(dynamic MATCHES "R(UN)?PATH")
+        fail("${package}: ${file_name} has a run path:\n${dynamic}")
+    endif()
+
+    run(notes "${READELF}" -n "${shared}")
+    if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+        message(FATAL_ERROR "no build-id in ${shared}")
+    endif()
+    if(NOT EXISTS "${UNPACKED}/usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+        fail("${debug_package}: no debug file for the library's build-id ${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    elseif(GDB)
+        execute_process(COMMAND "${GDB}" -nx -batch -iex "set debuginfod enabled off"
+                -iex "set debug-file-directory ${UNPACKED}/usr/lib/debug" -ex "file ${shared}"
+                -ex "info line ${function}"
+            OUTPUT_VARIABLE gdb_output ERROR_VARIABLE gdb_errors)
+        if(NOT gdb_output MATCHES "Line [0-9]+ of \"[^\"]+\\.cpp\"")
+            fail("${debug_package}: gdb finds no line information through it:\n${gdb_output}${gdb_errors}")
+        endif()
+    endif()
+endforeach()
 
 # The packed accel-props runs from the unpacked root: its run path finds the
-# packed plug-in and the private simulated host, nothing else.
+# packed plug-in, the packed recorder and the private simulated host,
+# nothing else; --record uses the recorder.
 unset(ENV{LD_LIBRARY_PATH})
 execute_process(COMMAND "${UNPACKED}/usr/bin/accel-props"
     OUTPUT_VARIABLE report ERROR_VARIABLE errors RESULT_VARIABLE rc)
@@ -208,6 +229,11 @@ list(LENGTH properties count)
 if(NOT rc EQUAL 0 OR NOT count EQUAL 8)
     fail("the packed accel-props exited with ${rc} and printed:\n${report}${errors}")
 endif()
+execute_process(COMMAND "${UNPACKED}/usr/bin/accel-props" --record
+    OUTPUT_VARIABLE recorded ERROR_VARIABLE errors RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT recorded MATCHES "\"description\": \"Recorded from the host's media core")
+    fail("the packed accel-props --record exited with ${rc} and printed:\n${recorded}${errors}")
+endif()
 run(tool_dynamic "${READELF}" -d "${UNPACKED}/usr/bin/accel-props")
 if(NOT tool_dynamic MATCHES "RUNPATH\\)[^\n]*\\[\\$ORIGIN/")
     fail("${tool}: accel-props has no run path relative to itself:\n${tool_dynamic}")
@@ -215,8 +241,11 @@ endif()
 
 # lintian: every tag is fixed or overridden, with its reason, in the
 # packages' overrides.
-execute_process(COMMAND "${LINTIAN}" --display-info --fail-on error,warning,info
-        "${deb_${library}}" "${deb_${dbgsym}}" "${deb_${tool}}"
+set(debs "")
+foreach(package IN LISTS packages)
+    list(APPEND debs "${deb_${package}}")
+endforeach()
+execute_process(COMMAND "${LINTIAN}" --display-info --fail-on error,warning,info ${debs}
     OUTPUT_VARIABLE lintian_output ERROR_VARIABLE lintian_errors RESULT_VARIABLE rc)
 string(REGEX MATCHALL "(^|\n)[EWIPX]: [^\n]+" tags "${lintian_output}")
 if(NOT rc EQUAL 0 OR tags)
@@ -226,4 +255,5 @@ endif()
 if(failures)
     message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "3 packages checked, lintian clean, unpacked into ${UNPACKED}")
+list(LENGTH packages count)
+message(STATUS "${count} packages checked, lintian clean, unpacked into ${UNPACKED}")

@@ -1,7 +1,8 @@
-# Builds tests/consumer's host (its library zorvel-host and its program)
-# with the compiler and nothing but what `pkg-config --cflags --libs` says
-# of the package in PREFIX, as a Meson, autotools or make build would, and
-# runs the program. Only PREFIX's pkg-config directory is searched.
+# Builds tests/consumer's host (its library zorvel-host, its program and its
+# diagnostics that record it with the host profile recorder) with the
+# compiler and nothing but what `pkg-config --cflags --libs` says of the
+# packages in PREFIX, as a Meson, autotools or make build would, and runs
+# both programs. Only PREFIX's pkg-config directory is searched.
 #
 #   cmake -DPREFIX=<prefix> -DPCDIR=<pkg-config dir, relative to PREFIX>
 #         -DPKG_CONFIG=<pkg-config> -DCXX=<compiler> -DFLAGS=<compile and link flags>
@@ -48,14 +49,19 @@ endfunction()
 pkg_config(version --modversion zorvel-accelerators-filler)
 pkg_config(host_flags --cflags zorvel-host-interface)
 pkg_config(filler_flags --cflags --libs zorvel-accelerators-filler)
-pkg_config(libdir --variable=libdir zorvel-accelerators-filler)
+pkg_config(recorder_flags --cflags --libs zorvel-host-profile)
 # The variables lead into PREFIX itself, whatever its path.
-file(REAL_PATH "${libdir}" libdir)
 file(REAL_PATH "${PREFIX}" real_prefix)
-string(FIND "${libdir}" "${real_prefix}/" at)
-if(NOT at EQUAL 0)
-    message(FATAL_ERROR "libdir ${libdir} is not inside ${real_prefix}")
-endif()
+set(libdirs "${WORK}")
+foreach(module IN ITEMS zorvel-accelerators-filler zorvel-host-profile)
+    pkg_config(libdir --variable=libdir ${module})
+    file(REAL_PATH "${libdir}" libdir)
+    string(FIND "${libdir}" "${real_prefix}/" at)
+    if(NOT at EQUAL 0)
+        message(FATAL_ERROR "${module}: libdir ${libdir} is not inside ${real_prefix}")
+    endif()
+    list(APPEND libdirs "${libdir}")
+endforeach()
 
 set(common -std=c++17 -fvisibility=hidden -fvisibility-inlines-hidden -Wall -Wextra -Werror
     ${flags} -I "${HERE}" -I "${CONSUMER}/host")
@@ -64,5 +70,9 @@ run("compiling the host library zorvel-host"
     "${CONSUMER}/host/ConsumerHost.cpp" -Wl,-soname,libzorvel-host.so -o libzorvel-host.so)
 run("compiling and linking the host program"
     "${CXX}" ${common} "${CONSUMER}/main.cpp" -o consumer -L. -lzorvel-host ${filler_flags})
-set(ENV{LD_LIBRARY_PATH} "${WORK}:${libdir}")
+run("compiling and linking the host's diagnostics"
+    "${CXX}" ${common} "${CONSUMER}/record.cpp" -o record -L. -lzorvel-host ${recorder_flags})
+list(JOIN libdirs ":" library_path)
+set(ENV{LD_LIBRARY_PATH} "${library_path}")
 run("running the host program" "${WORK}/consumer")
+run("recording the host" "${WORK}/record" "${WORK}/host-profile.json")
