@@ -51,16 +51,8 @@ endfunction()
 
 file(REMOVE_RECURSE "${OUT}" "${UNPACKED}")
 file(MAKE_DIRECTORY "${OUT}" "${UNPACKED}")
-get_filename_component(cmake_dir "${CMAKE_COMMAND}" DIRECTORY)
-find_program(CPACK NAMES cpack HINTS "${cmake_dir}" NO_DEFAULT_PATH)
-if(NOT CPACK)
-    find_program(CPACK NAMES cpack REQUIRED)
-endif()
-set(command "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${OUT}")
-if(CONFIG)
-    list(APPEND command -C "${CONFIG}")
-endif()
-run(cpack_output ${command})
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunCPack.cmake")
+zorvel_run_cpack("${BUILD_DIR}" "${OUT}" -G DEB)
 
 # The packages' version is the project's; the changelog's latest entry must
 # be for it.
