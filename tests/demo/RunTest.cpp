@@ -29,8 +29,7 @@ std::string report(const accelprops::Outcome& outcome, accelprops::Format format
 void expectReportedAsInternal(const accelprops::Outcome& outcome) {
     EXPECT_THAT(report(outcome, accelprops::Format::Table),
                 ::testing::StartsWith("internal error in " + outcome.stage + ": out of memory\n"));
-    const nlohmann::json json =
-        nlohmann::json::parse(report(outcome, accelprops::Format::Json));
+    const nlohmann::json json = nlohmann::json::parse(report(outcome, accelprops::Format::Json));
     EXPECT_EQ(json.at("internalError"),
               nlohmann::json({{"stage", outcome.stage}, {"message", "out of memory"}}));
     EXPECT_TRUE(json.at("failure").is_null());
