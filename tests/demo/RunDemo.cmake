@@ -13,9 +13,10 @@
 #   standard error must be empty.
 # JSON_TABLE: standard output is JSON and must say what the table in the
 #   file says: the same map entries, the same host failure (null for none),
-#   no internal error, the same keys not written; when the file holds explanations, the same explanation per
-#   key; when it holds a trace, the same host calls at the same positions
-#   with the same answers, and the same references (null for a null handle),
+#   no internal error, the same keys not written; when the file holds
+#   explanations, the same explanation per key, and none without --explain;
+#   when it holds a trace, the same host calls at the same positions with
+#   the same answers, and the same references (null for a null handle),
 #   every one given back.
 # PROFILE_TEXT: written to PROFILE_NAME before the run, with "<byte 0xff>"
 #   standing for that byte, which no CMake string can spell, "<open>" for
@@ -254,6 +255,9 @@ if(DEFINED JSON_TABLE)
 
         # Explanations: each filler key's row in the table ends with the JSON's.
         string(JSON explanations_kind ERROR_VARIABLE no_explanations TYPE "${out}" explanations)
+        if(NOT no_explanations AND NOT "--explain" IN_LIST args)
+            fail("JSON explains the keys without --explain")
+        endif()
         if(NOT no_explanations)
             string(JSON explained LENGTH "${out}" explanations)
             if(NOT explained EQUAL 8)
