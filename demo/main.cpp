@@ -26,7 +26,7 @@ namespace {
 
 using namespace accelprops;
 
-// The exit statuses, as --help, the README and docs/host-profiles.md list them.
+// The exit statuses; kFooter says what each means, the text the docs are checked against.
 constexpr int kExitHostThrew = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitWriteFailed = 3;

@@ -52,14 +52,7 @@ template <class Word> Word loadWord(const char* bytes) {
     return word;
 }
 
-// Same as `listed == name`. Implementation names are a few characters long;
-// up to 8 they are compared in place as two words, the first and the last
-// bytes of the name, which overlap and together cover it. That takes a
-// handful of instructions where `==` calls memcmp for each listed name of the
-// same length. Measured with scripts/callgrind on the lean host, it takes 113
-// to 122 instructions off each appendParams call (1.3 % at 0 entries, 0.3 % at
-// 16), without which the call misses its bound of 2 % over the floor at 0 and
-// 1 entries.
+// Same as `listed == name`, as two words up to 8 bytes: the 2 % bound needs it (performance.md).
 inline bool sameName(const std::string& listed, const std::string& name) {
     const std::size_t size = name.size();
     if (listed.size() != size) {

@@ -3,23 +3,27 @@
 #   cmake -DPROGRAM=<accel-props> [-DEMULATOR=<a|b|...>] -DSTATUS=<exit status>
 #         [-DSTDOUT_FILE=<file>] [-DSTDOUT_REGEX=<regex>] [-DSTDERR_REGEX=<regex>]
 #         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>
-#         [-DPROFILE_REPEAT=<n>]]
+#         [-DPROFILE_REPEAT=<n>] [-DPROFILE_SIZE=<bytes>]]
 #         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
-#         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] -P RunDemo.cmake -- <arguments of accel-props...>
+#         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] [-DCLOSED_PIPE=ON]
+#         -P RunDemo.cmake -- <arguments of accel-props...>
 #
 # STDOUT_FILE: standard output must equal the file.
 # STDOUT_REGEX / STDERR_REGEX: the stream must match; without STDERR_REGEX
 #   standard error must be empty.
 # JSON_TABLE: standard output is JSON and must say what the table in the
-#   file says: the same map entries, the same host failure, the same keys
-#   not written; when the file holds explanations, the same explanation per
-#   key; when it holds a trace, the same host calls at the same positions
-#   with the same answers, and the same references (null for a null handle),
+#   file says: the same map entries, the same host failure (null for none),
+#   no internal error, the same keys not written; when the file holds
+#   explanations, the same explanation per key, and none without --explain;
+#   when it holds a trace, the same host calls at the same positions with
+#   the same answers, and the same references (null for a null handle),
 #   every one given back.
 # PROFILE_TEXT: written to PROFILE_NAME before the run, with "<byte 0xff>"
-#   standing for that byte, which no CMake string can spell, and "<open>"
-#   for "[", which a CMake list cannot hold unbalanced; PROFILE_REPEAT=<n>
-#   writes it n times.
+#   standing for that byte, which no CMake string can spell, "<open>" for
+#   "[", which a CMake list cannot hold unbalanced, and "<cr>" for a CR,
+#   which the test file would turn into a line end with the LF after it; PROFILE_REPEAT=<n>
+#   writes it n times; PROFILE_SIZE=<bytes> pads it with spaces to that
+#   size, and the file is removed after the run.
 # STDIN: the program's standard input. STDOUT_TO: its standard output goes to
 #   that file (e.g. /dev/full) and is not checked.
 # FIFO: PROFILE_NAME reaches the program through a FIFO of that name, written
@@ -27,6 +31,8 @@
 #   skipped as root, which reads it anyway.
 # EMPTY_ARGUMENT: an empty argument follows the others. CLOSED_STDOUT: the
 #   program runs with standard output closed (POSIX shell, no emulator).
+#   CLOSED_PIPE: its standard output is a pipe whose reader takes one byte
+#   and goes (POSIX shell, no emulator; needs PROFILE_NAME).
 # Exit status 2 (bad input) also requires empty standard output and a single
 # line on standard error.
 
@@ -49,8 +55,16 @@ if(DEFINED PROFILE_TEXT)
     string(ASCII 255 byte_ff)
     string(REPLACE "<byte 0xff>" "${byte_ff}" PROFILE_TEXT "${PROFILE_TEXT}")
     string(REPLACE "<open>" "[" PROFILE_TEXT "${PROFILE_TEXT}")
+    string(REPLACE "<cr>" "\r" PROFILE_TEXT "${PROFILE_TEXT}")
     if(DEFINED PROFILE_REPEAT)
         string(REPEAT "${PROFILE_TEXT}" ${PROFILE_REPEAT} PROFILE_TEXT)
+    endif()
+    if(DEFINED PROFILE_SIZE)
+        string(LENGTH "${PROFILE_TEXT}" length)
+        math(EXPR length "${PROFILE_SIZE} - ${length}")
+        string(REPEAT " " ${length} padding)
+        string(APPEND PROFILE_TEXT "${padding}")
+        set(padding "")
     endif()
     file(WRITE "${PROFILE_NAME}" "${PROFILE_TEXT}")
 endif()
@@ -87,6 +101,15 @@ if(DEFINED FIFO)
 elseif(CLOSED_STDOUT)
     execute_process(COMMAND sh -c "exec \"$0\" \"$@\" >&-" "${PROGRAM}" ${args}
                     RESULT_VARIABLE status ERROR_VARIABLE err)
+elseif(CLOSED_PIPE)
+    # The program's status, which the pipeline's is not, comes back in a file.
+    set(status_file "${PROFILE_NAME}.status")
+    file(REMOVE "${status_file}")
+    execute_process(
+        COMMAND sh -c "{ \"$0\" \"$@\"; echo $? >\"${status_file}\"; } | head -c 1 >/dev/null"
+                "${PROGRAM}" ${args}
+        ERROR_VARIABLE err)
+    file(STRINGS "${status_file}" status)
 elseif(EMPTY_ARGUMENT)
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args} ""
                     RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
@@ -96,6 +119,10 @@ else()
 endif()
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
+if(DEFINED PROFILE_SIZE)
+    set(PROFILE_TEXT "")
+    file(REMOVE "${PROFILE_NAME}")
+endif()
 
 set(failures "")
 macro(fail message)
@@ -215,6 +242,11 @@ if(DEFINED JSON_TABLE)
             fail("JSON misses the failure \"${failure}\"")
         endif()
 
+        string(JSON internal_kind TYPE "${out}" internalError)
+        if(NOT internal_kind STREQUAL "NULL")
+            fail("JSON reports an internal error: ${internal_kind}")
+        endif()
+
         string(JSON json_not_written LENGTH "${out}" notWritten)
         list(LENGTH not_written not_written_count)
         if(NOT json_not_written EQUAL not_written_count)
@@ -223,6 +255,9 @@ if(DEFINED JSON_TABLE)
 
         # Explanations: each filler key's row in the table ends with the JSON's.
         string(JSON explanations_kind ERROR_VARIABLE no_explanations TYPE "${out}" explanations)
+        if(NOT no_explanations AND NOT "--explain" IN_LIST args)
+            fail("JSON explains the keys without --explain")
+        endif()
         if(NOT no_explanations)
             string(JSON explained LENGTH "${out}" explanations)
             if(NOT explained EQUAL 8)

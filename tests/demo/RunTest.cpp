@@ -1,11 +1,15 @@
 // How a run of accel-props ends: the host's exception only when the host
-// threw it, running out of memory as an internal error, wherever it happens.
+// threw it, running out of memory as an internal error, wherever it happens,
+// and reported as one in the table and in JSON.
 #include <new>
+#include <sstream>
 #include <string>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "Profile.h"
+#include "Report.h"
 #include "Run.h"
 #include "support/Allocations.h"
 
@@ -13,6 +17,24 @@ namespace {
 
 namespace allocations = testsupport::allocations;
 using accelprops::End;
+
+std::string report(const accelprops::Outcome& outcome, accelprops::Format format) {
+    std::ostringstream out;
+    accelprops::printReport(out, {format, false, false}, outcome);
+    return out.str();
+}
+
+// An internal error: the table's first line and the JSON's internalError
+// say where and what; failure is null, the keys left unwritten are listed.
+void expectReportedAsInternal(const accelprops::Outcome& outcome) {
+    EXPECT_THAT(report(outcome, accelprops::Format::Table),
+                ::testing::StartsWith("internal error in " + outcome.stage + ": out of memory\n"));
+    const nlohmann::json json = nlohmann::json::parse(report(outcome, accelprops::Format::Json));
+    EXPECT_EQ(json.at("internalError"),
+              nlohmann::json({{"stage", outcome.stage}, {"message", "out of memory"}}));
+    EXPECT_TRUE(json.at("failure").is_null());
+    EXPECT_EQ(json.at("notWritten").size(), outcome.reading.notWritten.size());
+}
 
 // Every accelerator listed with entries, and the host armed to throw late,
 // at the first policy question: memory that runs out before it must not
@@ -60,6 +82,7 @@ TEST(RunEnd, MemoryRunningOutIsAnInternalErrorAtEveryAllocation) {
         ++internal;
         EXPECT_EQ(outcome.message, "out of memory");
         EXPECT_THAT(outcome.reading.notWritten, ::testing::Not(::testing::IsEmpty()));
+        expectReportedAsInternal(outcome);
     }
     EXPECT_GT(internal, 0u);
 }

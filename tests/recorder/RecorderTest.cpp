@@ -3,6 +3,7 @@
 // host failure at every one of its calls.
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,51 @@ TEST_F(RecorderTest, TextThatIsNotUtf8IsReportedNotLost) {
     EXPECT_THAT(recording.profile, HasSubstr(R"("amf\ufffd": ["b", "a\ufffd"])"));
     EXPECT_THAT(recording.profile, HasSubstr("NOT EXACT"));
     expectReadable(recording);
+}
+
+// Wherever the recording writes a string, one that is not UTF-8 makes it
+// not exact; an entry under a name that no accelerator has is not written.
+TEST_F(RecorderTest, TextThatIsNotUtf8IsReportedWhereverItIsWritten) {
+    const std::string bad = "x\xff";
+    const struct {
+        const char* where;
+        std::function<void(simhost::MediaCore&)> put;
+        bool written;
+    } places[] = {
+        {"an implementation name", [&](auto& c) { c.implNames[1] = bad; }, true},
+        {"the decoder side's names", [&](auto& c) { c.decoderImplNames.push_back(bad); }, true},
+        {"the encoder side's names", [&](auto& c) { c.encoderImplNames.push_back(bad); }, true},
+        {"a decoder entry", [&](auto& c) { c.decoders["mfx"].push_back(bad); }, true},
+        {"an encoder entry", [&](auto& c) { c.encoders["nvenc"].push_back(bad); }, true},
+        {"an entry the decoder policy refuses",
+         [&](auto& c) {
+             c.decoders["mfx"].push_back(bad);
+             c.decoderDisabled = {{bad, "mfx"}};
+         },
+         true},
+        {"an entry the encoder policy refuses",
+         [&](auto& c) {
+             c.encoders["nvenc"].push_back(bad);
+             c.encoderDisabled = {{bad, "nvenc"}};
+         },
+         true},
+        {"an entry under a name no accelerator has",
+         [&](auto& c) { c.encoders["unasked"].push_back(bad); }, false},
+    };
+    const simhost::MediaCore usual = core;
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        core = usual;
+        place.put(core);
+        apply();
+        const HostProfileRecording recording = RecordHostProfile();
+        EXPECT_EQ(recording.exact(), !place.written);
+        if (place.written) {
+            EXPECT_THAT(recording.inexact.front(), HasSubstr("not UTF-8"));
+            EXPECT_THAT(recording.profile, HasSubstr(R"("x\ufffd")"));
+        }
+        expectReadable(recording);
+    }
 }
 
 // A host whose answers change while it is recorded: every answer of the
