@@ -5,7 +5,8 @@
 #         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>
 #         [-DPROFILE_REPEAT=<n>]]
 #         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
-#         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] -P RunDemo.cmake -- <arguments of accel-props...>
+#         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] [-DCLOSED_PIPE=ON]
+#         -P RunDemo.cmake -- <arguments of accel-props...>
 #
 # STDOUT_FILE: standard output must equal the file.
 # STDOUT_REGEX / STDERR_REGEX: the stream must match; without STDERR_REGEX
@@ -26,7 +27,11 @@
 #   while the program runs. UNREADABLE: PROFILE_NAME loses its permissions;
 #   skipped as root, which reads it anyway.
 # EMPTY_ARGUMENT: an empty argument follows the others. CLOSED_STDOUT: the
-#   program runs with standard output closed (POSIX shell, no emulator).
+#   program runs with standard output closed (POSIX shell). CLOSED_PIPE: its
+#   standard output is a pipe whose reader has gone; STATUS may name the
+#   signal that ends it ("SIGPIPE").
+# Standard output and error are compared byte for byte: a line ending in
+#   "\r\n" is not one ending in "\n".
 # Exit status 2 (bad input) also requires empty standard output and a single
 # line on standard error.
 
@@ -85,8 +90,16 @@ if(DEFINED FIFO)
         RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
     file(REMOVE "${FIFO}")
 elseif(CLOSED_STDOUT)
-    execute_process(COMMAND sh -c "exec \"$0\" \"$@\" >&-" "${PROGRAM}" ${args}
+    execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${emulator} "${PROGRAM}" ${args}
                     RESULT_VARIABLE status ERROR_VARIABLE err)
+elseif(CLOSED_PIPE)
+    # The reader exits without reading: a report longer than the pipe holds
+    # meets the closed pipe. SIGPIPE as the shell's default, whatever the
+    # test's runner ignores.
+    execute_process(COMMAND env --default-signal=PIPE ${emulator} "${PROGRAM}" ${args}
+                    COMMAND true
+                    RESULTS_VARIABLE status ERROR_VARIABLE err)
+    list(GET status 0 status)
 elseif(EMPTY_ARGUMENT)
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args} ""
                     RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
@@ -94,8 +107,6 @@ else()
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args}
                     RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
 endif()
-string(REPLACE "\r\n" "\n" out "${out}")
-string(REPLACE "\r\n" "\n" err "${err}")
 
 set(failures "")
 macro(fail message)
