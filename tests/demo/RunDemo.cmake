@@ -1,13 +1,14 @@
 # Runs accel-props once and checks what it did.
 #
 #   cmake -DPROGRAM=<accel-props> [-DEMULATOR=<a|b|...>] -DSTATUS=<exit status>
-#         [-DSTDOUT_FILE=<file>] [-DSTDOUT_REGEX=<regex>] [-DSTDERR_REGEX=<regex>]
+#         -DCAPTURE=<path> [-DSTDOUT_FILE=<file>] [-DSTDOUT_REGEX=<regex>] [-DSTDERR_REGEX=<regex>]
 #         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>
 #         [-DPROFILE_REPEAT=<n>]]
 #         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
 #         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] [-DCLOSED_PIPE=ON]
 #         -P RunDemo.cmake -- <arguments of accel-props...>
 #
+# CAPTURE: the streams are written to <path>.stdout and <path>.stderr.
 # STDOUT_FILE: standard output must equal the file.
 # STDOUT_REGEX / STDERR_REGEX: the stream must match; without STDERR_REGEX
 #   standard error must be empty.
@@ -74,11 +75,19 @@ set(io)
 if(DEFINED STDIN)
     list(APPEND io INPUT_FILE "${STDIN}")
 endif()
-set(out "")
+# The streams go to files: execute_process's variables drop the "\r" of
+# each "\r\n", and so does file(READ), which the sizes below catch.
+if(NOT IS_ABSOLUTE "${CAPTURE}")
+    message(FATAL_ERROR "CAPTURE must be an absolute path")
+endif()
+get_filename_component(capture_dir "${CAPTURE}" DIRECTORY)
+file(MAKE_DIRECTORY "${capture_dir}")
+file(REMOVE "${CAPTURE}.stdout" "${CAPTURE}.stderr")
+set(errors ERROR_FILE "${CAPTURE}.stderr")
 if(DEFINED STDOUT_TO)
     list(APPEND io OUTPUT_FILE "${STDOUT_TO}")
 else()
-    list(APPEND io OUTPUT_VARIABLE out)
+    list(APPEND io OUTPUT_FILE "${CAPTURE}.stdout")
 endif()
 if(DEFINED FIFO)
     file(REMOVE "${FIFO}")
@@ -87,31 +96,47 @@ if(DEFINED FIFO)
     execute_process(
         COMMAND sh -c "cat \"$0\" > \"$1\"" "${PROFILE_NAME}" "${FIFO}"
         COMMAND ${emulator} "${PROGRAM}" ${args}
-        RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+        RESULT_VARIABLE status ${io} ${errors})
     file(REMOVE "${FIFO}")
 elseif(CLOSED_STDOUT)
     execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${emulator} "${PROGRAM}" ${args}
-                    RESULT_VARIABLE status ERROR_VARIABLE err)
+                    RESULT_VARIABLE status ${errors})
 elseif(CLOSED_PIPE)
     # The reader exits without reading: a report longer than the pipe holds
     # meets the closed pipe. SIGPIPE as the shell's default, whatever the
     # test's runner ignores.
     execute_process(COMMAND env --default-signal=PIPE ${emulator} "${PROGRAM}" ${args}
                     COMMAND true
-                    RESULTS_VARIABLE status ERROR_VARIABLE err)
+                    RESULTS_VARIABLE status ${errors})
     list(GET status 0 status)
 elseif(EMPTY_ARGUMENT)
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args} ""
-                    RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+                    RESULT_VARIABLE status ${io} ${errors})
 else()
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args}
-                    RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+                    RESULT_VARIABLE status ${io} ${errors})
 endif()
 
 set(failures "")
 macro(fail message)
     string(APPEND failures "  ${message}\n")
 endmacro()
+
+# Each stream as text, which must be all of its bytes: no "\r\n" line
+# ending, no NUL.
+foreach(stream IN ITEMS stdout stderr)
+    set(${stream} "")
+    if(EXISTS "${CAPTURE}.${stream}")
+        file(READ "${CAPTURE}.${stream}" ${stream})
+        file(SIZE "${CAPTURE}.${stream}" size)
+        string(LENGTH "${${stream}}" length)
+        if(NOT size EQUAL length)
+            fail("${stream} holds ${size} bytes, ${length} as text: a \"\\r\\n\" or a NUL")
+        endif()
+    endif()
+endforeach()
+set(out "${stdout}")
+set(err "${stderr}")
 
 if(NOT status STREQUAL STATUS)
     string(APPEND failures "  exit status ${status}, expected ${STATUS}\n")
