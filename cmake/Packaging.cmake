@@ -5,6 +5,8 @@
 #       debug information, to unpack into the same prefix
 #   <name>-<version>-<system>-recorder.tar.gz|.zip  component "recorder":
 #       the host profile recorder for the host's diagnostics, the same way
+#   zorvel-accel-props-<version>-win64.zip          component "accel-props",
+#       on Windows: the demo host in a folder of its own
 # each with a <archive>.sha256 beside it. TGZ on Linux, ZIP on Windows:
 #   cpack --preset release            (or: cd build/release && cpack)
 #   cpack --preset windows-release
@@ -33,6 +35,11 @@ endif()
 set(CPACK_ARCHIVE_LIBRARY_FILE_NAME "${_archive}")
 set(CPACK_ARCHIVE_DEBUG_FILE_NAME "${_archive}-debug")
 set(CPACK_ARCHIVE_RECORDER_FILE_NAME "${_archive}-recorder")
+# accel-props' own archive where it has one (Windows: InstallAccelProps.cmake).
+if(ZORVEL_ACCEL_PROPS_ARCHIVE)
+    list(APPEND CPACK_COMPONENTS_ALL accel-props)
+    set(CPACK_ARCHIVE_ACCEL-PROPS_FILE_NAME "zorvel-accel-props-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}")
+endif()
 
 include(DebianPackage)
 include(CPack)

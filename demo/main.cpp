@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "BadInput.h"
+#include "BinaryOutput.h"
 #include "DefaultProfile.h"
 #include "Profile.h"
 #include "Record.h"
@@ -147,8 +148,9 @@ int run(int argc, char** argv) {
         return finishOutput();
     }
     if (options->printDefault) {
+        errno = 0;
         std::cout << defaultProfileText();
-        return finishOutput();
+        return finishOutput(errno);
     }
     Profile profile = options->profilePath
                           ? loadProfile(*options->profilePath)
@@ -188,6 +190,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useBinaryOutput();
     try {
         return run(argc, argv);
     } catch (const BadInput& error) {

@@ -1,13 +1,14 @@
 # Runs accel-props once and checks what it did.
 #
 #   cmake -DPROGRAM=<accel-props> [-DEMULATOR=<a|b|...>] -DSTATUS=<exit status>
-#         [-DSTDOUT_FILE=<file>] [-DSTDOUT_REGEX=<regex>] [-DSTDERR_REGEX=<regex>]
+#         -DCAPTURE=<path> [-DSTDOUT_FILE=<file>] [-DSTDOUT_REGEX=<regex>] [-DSTDERR_REGEX=<regex>]
 #         [-DJSON_TABLE=<file>] [-DPROFILE_NAME=<file> -DPROFILE_TEXT=<json>
 #         [-DPROFILE_REPEAT=<n>] [-DPROFILE_SIZE=<bytes>]]
 #         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
 #         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] [-DCLOSED_PIPE=ON]
 #         -P RunDemo.cmake -- <arguments of accel-props...>
 #
+# CAPTURE: the streams are written to <path>.stdout and <path>.stderr.
 # STDOUT_FILE: standard output must equal the file.
 # STDOUT_REGEX / STDERR_REGEX: the stream must match; without STDERR_REGEX
 #   standard error must be empty.
@@ -30,9 +31,11 @@
 #   while the program runs. UNREADABLE: PROFILE_NAME loses its permissions;
 #   skipped as root, which reads it anyway.
 # EMPTY_ARGUMENT: an empty argument follows the others. CLOSED_STDOUT: the
-#   program runs with standard output closed (POSIX shell, no emulator).
-#   CLOSED_PIPE: its standard output is a pipe whose reader takes one byte
-#   and goes (POSIX shell, no emulator; needs PROFILE_NAME).
+#   program runs with standard output closed (POSIX shell). CLOSED_PIPE: its
+#   standard output is a pipe whose reader has gone; STATUS may name the
+#   signal that ends it ("SIGPIPE").
+# Standard output and error are compared byte for byte: a line ending in
+#   "\r\n" is not one ending in "\n".
 # Exit status 2 (bad input) also requires empty standard output and a single
 # line on standard error.
 
@@ -83,11 +86,19 @@ set(io)
 if(DEFINED STDIN)
     list(APPEND io INPUT_FILE "${STDIN}")
 endif()
-set(out "")
+# The streams go to files: execute_process's variables drop the "\r" of
+# each "\r\n", and so does file(READ), which the sizes below catch.
+if(NOT IS_ABSOLUTE "${CAPTURE}")
+    message(FATAL_ERROR "CAPTURE must be an absolute path")
+endif()
+get_filename_component(capture_dir "${CAPTURE}" DIRECTORY)
+file(MAKE_DIRECTORY "${capture_dir}")
+file(REMOVE "${CAPTURE}.stdout" "${CAPTURE}.stderr")
+set(errors ERROR_FILE "${CAPTURE}.stderr")
 if(DEFINED STDOUT_TO)
     list(APPEND io OUTPUT_FILE "${STDOUT_TO}")
 else()
-    list(APPEND io OUTPUT_VARIABLE out)
+    list(APPEND io OUTPUT_FILE "${CAPTURE}.stdout")
 endif()
 if(DEFINED FIFO)
     file(REMOVE "${FIFO}")
@@ -96,29 +107,26 @@ if(DEFINED FIFO)
     execute_process(
         COMMAND sh -c "cat \"$0\" > \"$1\"" "${PROFILE_NAME}" "${FIFO}"
         COMMAND ${emulator} "${PROGRAM}" ${args}
-        RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+        RESULT_VARIABLE status ${io} ${errors})
     file(REMOVE "${FIFO}")
 elseif(CLOSED_STDOUT)
-    execute_process(COMMAND sh -c "exec \"$0\" \"$@\" >&-" "${PROGRAM}" ${args}
-                    RESULT_VARIABLE status ERROR_VARIABLE err)
+    execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${emulator} "${PROGRAM}" ${args}
+                    RESULT_VARIABLE status ${errors})
 elseif(CLOSED_PIPE)
-    # The program's status, which the pipeline's is not, comes back in a file.
-    set(status_file "${PROFILE_NAME}.status")
-    file(REMOVE "${status_file}")
-    execute_process(
-        COMMAND sh -c "{ \"$0\" \"$@\"; echo $? >\"${status_file}\"; } | head -c 1 >/dev/null"
-                "${PROGRAM}" ${args}
-        ERROR_VARIABLE err)
-    file(STRINGS "${status_file}" status)
+    # The reader exits without reading: a report longer than the pipe holds
+    # meets the closed pipe. SIGPIPE as the shell's default, whatever the
+    # test's runner ignores.
+    execute_process(COMMAND env --default-signal=PIPE ${emulator} "${PROGRAM}" ${args}
+                    COMMAND true
+                    RESULTS_VARIABLE status ${errors})
+    list(GET status 0 status)
 elseif(EMPTY_ARGUMENT)
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args} ""
-                    RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+                    RESULT_VARIABLE status ${io} ${errors})
 else()
     execute_process(COMMAND ${emulator} "${PROGRAM}" ${args}
-                    RESULT_VARIABLE status ${io} ERROR_VARIABLE err)
+                    RESULT_VARIABLE status ${io} ${errors})
 endif()
-string(REPLACE "\r\n" "\n" out "${out}")
-string(REPLACE "\r\n" "\n" err "${err}")
 if(DEFINED PROFILE_SIZE)
     set(PROFILE_TEXT "")
     file(REMOVE "${PROFILE_NAME}")
@@ -128,6 +136,22 @@ set(failures "")
 macro(fail message)
     string(APPEND failures "  ${message}\n")
 endmacro()
+
+# Each stream as text, which must be all of its bytes: no "\r\n" line
+# ending, no NUL.
+foreach(stream IN ITEMS stdout stderr)
+    set(${stream} "")
+    if(EXISTS "${CAPTURE}.${stream}")
+        file(READ "${CAPTURE}.${stream}" ${stream})
+        file(SIZE "${CAPTURE}.${stream}" size)
+        string(LENGTH "${${stream}}" length)
+        if(NOT size EQUAL length)
+            fail("${stream} holds ${size} bytes, ${length} as text: a \"\\r\\n\" or a NUL")
+        endif()
+    endif()
+endforeach()
+set(out "${stdout}")
+set(err "${stderr}")
 
 if(NOT status STREQUAL STATUS)
     string(APPEND failures "  exit status ${status}, expected ${STATUS}\n")
