@@ -1,6 +1,7 @@
 # The warnings of the project's own code: everything that flags a likely
 # mistake in conversions, shadowing, casts and class hierarchies. Errors
-# through the target property COMPILE_WARNING_AS_ERROR, which
+# where ZORVEL_WERROR asks (the top-level project's default), through the
+# target property COMPILE_WARNING_AS_ERROR, which
 # `cmake --compile-no-warning-as-error` overrides.
 
 set(ZORVEL_GCC_WARNINGS
@@ -16,9 +17,9 @@ set(ZORVEL_CLANG_WARNINGS
     -Wnull-dereference)
 
 # zorvel_warnings(<target>): the warnings above on <target>'s own sources,
-# as errors.
+# as errors with ZORVEL_WERROR.
 function(zorvel_warnings target)
-    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
+    set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ${ZORVEL_WERROR})
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /permissive-)
     elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

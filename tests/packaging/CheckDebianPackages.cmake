@@ -3,10 +3,12 @@
 #  - the files it holds, against expected/<package>.txt (a build-id as
 #    <build-id>, the libdir as <libdir>, a * for any file name);
 #  - its control fields: name, version (the project's, and the changelog's
-#    latest entry's), architecture, section, Depends as
-#    dpkg-shlibdeps worked it out (the C and C++ runtimes, never a
-#    zorvel-host), each library's shlibs file against its soname, its debug
-#    file named by its build-id, where gdb finds it;
+#    latest entry's), architecture, section, Depends (a runtime package's
+#    as dpkg-shlibdeps worked it out: the C and C++ runtimes, never a
+#    zorvel-host; a -dev package's its runtime package at this version, and
+#    Boost's headers for the plug-in's), each library's shlibs file against
+#    its soname, its debug file named by its build-id, where gdb finds it;
+#  - each -dev package's pkg-config files name /usr plainly, as Debian's do;
 #  - lintian, with the packages' own overrides: no tag may remain, info
 #    tags included.
 # Then it unpacks all of them into one root, where accel-props must run
@@ -30,8 +32,10 @@ foreach(tool DPKG_DEB LINTIAN)
 endforeach()
 
 set(library libzorvel-accelerators-filler1)
+set(library_dev libzorvel-accelerators-filler-dev)
 set(dbgsym libzorvel-accelerators-filler1-dbgsym)
 set(recorder libzorvel-host-profile1)
+set(recorder_dev libzorvel-host-profile-dev)
 set(recorder_dbgsym libzorvel-host-profile1-dbgsym)
 set(tool zorvel-accel-props)
 set(failures "")
@@ -67,7 +71,7 @@ function(field out deb name)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-set(packages ${library} ${dbgsym} ${recorder} ${recorder_dbgsym} ${tool})
+set(packages ${library} ${library_dev} ${dbgsym} ${recorder} ${recorder_dev} ${recorder_dbgsym} ${tool})
 foreach(package IN LISTS packages)
     set(deb "${OUT}/${package}_${VERSION}_${arch}.deb")
     if(NOT EXISTS "${deb}")
@@ -142,15 +146,21 @@ foreach(needed IN ITEMS ${library} ${recorder})
         fail("${tool}: Depends lacks ${needed} (= ${VERSION}): ${depends_${tool}}")
     endif()
 endforeach()
-foreach(pair IN ITEMS "${dbgsym}:${library}" "${recorder_dbgsym}:${recorder}")
-    string(REPLACE ":" ";" pair "${pair}")
-    list(GET pair 0 package)
-    list(GET pair 1 needed)
-    if(NOT depends_${package} STREQUAL "${needed} (= ${VERSION})")
-        fail("${package}: Depends is ${depends_${package}}")
+# The -dbgsym and -dev packages: their runtime package at this version; the
+# plug-in's headers include Boost's.
+foreach(entry IN ITEMS "${dbgsym}|${library} (= ${VERSION})"
+                       "${recorder_dbgsym}|${recorder} (= ${VERSION})"
+                       "${library_dev}|${library} (= ${VERSION}), libboost-dev (>= 1.71)"
+                       "${recorder_dev}|${recorder} (= ${VERSION})")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 package)
+    list(GET entry 1 needed)
+    if(NOT depends_${package} STREQUAL needed)
+        fail("${package}: Depends is ${depends_${package}}, not ${needed}")
     endif()
 endforeach()
-foreach(pair IN ITEMS "${library}:libs" "${dbgsym}:debug" "${recorder}:libs"
+foreach(pair IN ITEMS "${library}:libs" "${library_dev}:libdevel" "${dbgsym}:debug"
+                      "${recorder}:libs" "${recorder_dev}:libdevel"
                       "${recorder_dbgsym}:debug" "${tool}:utils")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 package)
@@ -207,6 +217,14 @@ foreach(entry IN ITEMS
         if(NOT gdb_output MATCHES "Line [0-9]+ of \"[^\"]+\\.cpp\"")
             fail("${debug_package}: gdb finds no line information through it:\n${gdb_output}${gdb_errors}")
         endif()
+    endif()
+endforeach()
+
+# The -dev packages' pkg-config files: the prefix /usr, plainly.
+foreach(module IN ITEMS zorvel-accelerators-filler zorvel-host-interface zorvel-host-profile)
+    file(STRINGS "${UNPACKED}/usr/${LIBDIR}/pkgconfig/${module}.pc" prefix REGEX "^prefix=")
+    if(NOT prefix STREQUAL "prefix=/usr")
+        fail("${module}.pc: ${prefix}, not prefix=/usr")
     endif()
 endforeach()
 

@@ -2,9 +2,14 @@
 # diagnostics that record it with the host profile recorder) with the
 # compiler and nothing but what `pkg-config --cflags --libs` says of the
 # packages in PREFIX, as a Meson, autotools or make build would, and runs
-# both programs. Only PREFIX's pkg-config directory is searched.
+# both programs. Only PREFIX's pkg-config directory is searched. With
+# SYSROOT, the files are unpacked packages whose prefix is SYSROOT/usr,
+# whose .pc files name /usr: pkg-config's sysroot leads their paths there.
+# The linker drops a library that nothing before it needs (--as-needed,
+# as in Debian's default flags), so the host's library comes after the
+# libraries whose symbols it defines.
 #
-#   cmake -DPREFIX=<prefix> -DPCDIR=<pkg-config dir, relative to PREFIX>
+#   cmake -DPREFIX=<prefix> [-DSYSROOT=<dir>] -DPCDIR=<pkg-config dir, relative to PREFIX>
 #         -DPKG_CONFIG=<pkg-config> -DCXX=<compiler> -DFLAGS=<compile and link flags>
 #         -DCONSUMER=<tests/consumer> -DHERE=<tests/packaging> -DWORK=<dir>
 #         -P PkgConfigHost.cmake
@@ -25,6 +30,9 @@ separate_arguments(flags UNIX_COMMAND "${FLAGS}")
 # files (and an installed copy of this package) stay out of it.
 set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${PCDIR}")
 unset(ENV{PKG_CONFIG_PATH})
+if(SYSROOT)
+    set(ENV{PKG_CONFIG_SYSROOT_DIR} "${SYSROOT}")
+endif()
 function(pkg_config out)
     execute_process(COMMAND "${PKG_CONFIG}" ${ARGN} OUTPUT_VARIABLE output
         ERROR_VARIABLE errors RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -64,14 +72,14 @@ foreach(module IN ITEMS zorvel-accelerators-filler zorvel-host-profile)
 endforeach()
 
 set(common -std=c++17 -fvisibility=hidden -fvisibility-inlines-hidden -Wall -Wextra -Werror
-    ${flags} -I "${HERE}" -I "${CONSUMER}/host")
+    -Wl,--as-needed ${flags} -I "${HERE}" -I "${CONSUMER}/host")
 run("compiling the host library zorvel-host"
     "${CXX}" ${common} -fPIC -shared -DZORVEL_HOST_BUILDING ${host_flags}
     "${CONSUMER}/host/ConsumerHost.cpp" -Wl,-soname,libzorvel-host.so -o libzorvel-host.so)
 run("compiling and linking the host program"
-    "${CXX}" ${common} "${CONSUMER}/main.cpp" -o consumer -L. -lzorvel-host ${filler_flags})
+    "${CXX}" ${common} "${CONSUMER}/main.cpp" -o consumer ${filler_flags} -L. -lzorvel-host)
 run("compiling and linking the host's diagnostics"
-    "${CXX}" ${common} "${CONSUMER}/record.cpp" -o record -L. -lzorvel-host ${recorder_flags})
+    "${CXX}" ${common} "${CONSUMER}/record.cpp" -o record ${recorder_flags} -L. -lzorvel-host)
 list(JOIN libdirs ":" library_path)
 set(ENV{LD_LIBRARY_PATH} "${library_path}")
 run("running the host program" "${WORK}/consumer")

@@ -1,0 +1,61 @@
+# Every option of the build is declared in the top-level CMakeLists.txt and
+# listed in the options table of docs/building.md, and the table lists no
+# other: option() and set(... CACHE ...) nowhere else in the project's
+# CMake files (the MinGW toolchain file's are the toolchain's; tests/consumer
+# and tests/subproject are projects of their own).
+#
+#   cmake -DSOURCE_DIR=<source tree> -P CheckOptions.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+function(declared out file)
+    file(READ "${file}" text)
+    string(REGEX MATCHALL "(^|\n) *option\\([A-Z][A-Z0-9_]*|(^|\n) *set\\([A-Z][A-Z0-9_]*[^)]* CACHE " found "${text}")
+    set(names "")
+    foreach(match IN LISTS found)
+        string(REGEX REPLACE "^\n? *(option|set)\\(([A-Z][A-Z0-9_]*).*$" "\\2" name "${match}")
+        list(APPEND names "${name}")
+    endforeach()
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+declared(options "${SOURCE_DIR}/CMakeLists.txt")
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*CMakeLists.txt" "${SOURCE_DIR}/*.cmake")
+foreach(file IN LISTS files)
+    if(file MATCHES "^(build|tests/consumer|tests/subproject|cmake/toolchains)/" OR file STREQUAL "CMakeLists.txt")
+        continue()
+    endif()
+    declared(elsewhere "${SOURCE_DIR}/${file}")
+    foreach(name IN LISTS elsewhere)
+        string(APPEND failures "${file} declares ${name}, not the top-level CMakeLists.txt\n")
+    endforeach()
+endforeach()
+
+file(READ "${SOURCE_DIR}/docs/building.md" page)
+string(REGEX MATCH "\n## Options\n.*\n## " section "${page}")
+string(REGEX REPLACE "\n## [^\n]*\n[^#]*$" "" section "${section}")
+string(REGEX MATCHALL "\n\\| [^|]+\\|" rows "${section}")
+set(listed "")
+foreach(row IN LISTS rows)
+    string(REGEX MATCHALL "`[A-Z][A-Z0-9_]*`" names "${row}")
+    foreach(name IN LISTS names)
+        string(REPLACE "`" "" name "${name}")
+        list(APPEND listed "${name}")
+    endforeach()
+endforeach()
+foreach(name IN LISTS options)
+    if(NOT name IN_LIST listed)
+        string(APPEND failures "${name}: declared, but not in the options table of docs/building.md\n")
+    endif()
+endforeach()
+foreach(name IN LISTS listed)
+    if(NOT name IN_LIST options)
+        string(APPEND failures "${name}: in the options table of docs/building.md, but not declared\n")
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
+list(LENGTH options count)
+message(STATUS "${count} options, declared in one block and listed in docs/building.md: ${options}")
