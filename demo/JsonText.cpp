@@ -205,7 +205,8 @@ std::string printable(std::string_view text) {
 // at line L, column C: " prefix (the program gives the position itself),
 // with stray bytes of the input escaped. nlohmann quotes every byte since
 // the last string or number as `last read: '...'`; `token`, those bytes as
-// it quotes them, is cut to its last kExcerptBytes.
+// it quotes them, is cut to its last kExcerptBytes, and the bytes left out
+// are counted as it quotes them.
 std::string syntaxMessage(const std::string& what, const std::string& token) {
     const std::size_t parseError = what.find("parse error");
     const std::size_t colon =
@@ -221,7 +222,13 @@ std::string syntaxMessage(const std::string& what, const std::string& token) {
         message.compare(tokenAt, token.size(), token) != 0) {
         return printable(message);
     }
-    const std::size_t cut = token.size() - kExcerptBytes;
+    std::size_t cut = token.size() - kExcerptBytes;
+    // Not into nlohmann's escape of a control byte, `<U+000A>`.
+    if (const std::size_t escape = token.rfind("<U+", cut);
+        escape != std::string::npos && cut - escape < 8 && token.size() >= escape + 8 &&
+        token[escape + 7] == '>') {
+        cut = escape + 8;
+    }
     return printable(message.substr(0, tokenAt)) + "..." +
            printable(std::string_view(token).substr(cut)) + "'" + leftOut(cut) +
            printable(message.substr(tokenAt + token.size() + 1));
