@@ -319,7 +319,12 @@ std::size_t JsonDocument::leftOut(const json& array) const {
 
 std::vector<std::string> JsonDocument::takeStrings(const json& array) {
     const auto found = leading_.find(&array.get_ref<const json::array_t&>());
-    return found == leading_.end() ? std::vector<std::string>() : std::move(found->second.items);
+    if (found == leading_.end()) {
+        return {};
+    }
+    std::vector<std::string> items = std::move(found->second.items);
+    leading_.erase(found);
+    return items;
 }
 
 class DocumentBuilder : public json::json_sax_t {
@@ -372,11 +377,14 @@ public:
 
     bool key(string_t& key) override {
         Frame& frame = top();
-        if (frame.node->contains(key)) {
+        // Moves the key only when it is new.
+        const auto [member, fresh] =
+            frame.node->get_ref<json::object_t&>().try_emplace(std::move(key));
+        if (!fresh) {
             return failAt(pathOf(depth_ - 1), "field " + quotedExcerpt(key) + " appears twice");
         }
-        frame.key = key;
-        frame.slot = &(*frame.node)[key];
+        frame.key = &member->first;
+        frame.slot = &member->second;
         return true;
     }
 
@@ -396,8 +404,8 @@ private:
     // An open container. Frames stay for reuse, with the list's storage.
     struct Frame {
         json* node = nullptr;
-        json* slot = nullptr; // where the next member's value goes
-        std::string key;
+        json* slot = nullptr;             // where the next member's value goes
+        const std::string* key = nullptr; // and its key
         // An array's strings while all its items are.
         bool strings = false;
         std::vector<std::string> items;
@@ -466,7 +474,7 @@ private:
             const Frame& frame = frames_[i];
             path = frame.node->is_array()
                        ? itemPath(path, frame.leftOut + frame.node->size() - 1)
-                       : memberPath(path, frame.key);
+                       : memberPath(path, *frame.key);
         }
         return path;
     }

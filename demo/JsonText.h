@@ -37,7 +37,7 @@ public:
     std::size_t leftOut(const nlohmann::json& array) const;
 
     // The items of `array`, an array of root() that was all strings, moved
-    // out; none for any other array, or once taken.
+    // out: the document forgets them. None for any other array.
     std::vector<std::string> takeStrings(const nlohmann::json& array);
 
 private:

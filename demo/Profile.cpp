@@ -109,19 +109,30 @@ private:
         return names;
     }
 
+    // Moves each member of `object` out, key and value, giving the tree's
+    // memory back member by member: the tree and what is read from it are
+    // not held at once (the bound on millions of members).
+    template <typename Take> static void drain(json& object, const Take& take) {
+        auto& members = object.get_ref<json::object_t&>();
+        while (!members.empty()) {
+            auto member = members.extract(members.begin());
+            take(std::move(member.key()), member.mapped());
+        }
+    }
+
     static std::map<std::string, std::string> takeStringMap(json& object) {
         std::map<std::string, std::string> taken;
-        for (const auto& [key, value] : object.items()) {
-            taken.emplace_hint(taken.end(), key, take(value));
-        }
+        drain(object, [&taken](std::string&& key, json& value) {
+            taken.emplace_hint(taken.end(), std::move(key), take(value));
+        });
         return taken;
     }
 
     std::map<std::string, simhost::Names> takeNameLists(json& object) {
         std::map<std::string, simhost::Names> taken;
-        for (const auto& [key, value] : object.items()) {
-            taken.emplace_hint(taken.end(), key, takeNames(value));
-        }
+        drain(object, [&](std::string&& key, json& value) {
+            taken.emplace_hint(taken.end(), std::move(key), takeNames(value));
+        });
         return taken;
     }
 
