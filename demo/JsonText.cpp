@@ -355,8 +355,7 @@ public:
         if (!number.whole && std::floor(v) == v) {
             input_.failAt(input_.numberStart(text.size()),
                           "number cannot be read exactly: " + excerpt(text) +
-                              " is not whole, but the nearest double (" + json(v).dump() +
-                              ") is");
+                              " is not whole, but the nearest double (" + json(v).dump() + ") is");
         }
         return value(json(v));
     }
@@ -472,9 +471,8 @@ private:
         std::string path;
         for (std::size_t i = 0; i < level; ++i) {
             const Frame& frame = frames_[i];
-            path = frame.node->is_array()
-                       ? itemPath(path, frame.leftOut + frame.node->size() - 1)
-                       : memberPath(path, *frame.key);
+            path = frame.node->is_array() ? itemPath(path, frame.leftOut + frame.node->size() - 1)
+                                          : memberPath(path, *frame.key);
         }
         return path;
     }

@@ -182,9 +182,8 @@ private:
             }
         }
         if (matches.empty()) {
-            fail(path,
-                 "unknown host operation " + quotedExcerpt(name) +
-                     " (docs/host-profiles.md lists them)");
+            fail(path, "unknown host operation " + quotedExcerpt(name) +
+                           " (docs/host-profiles.md lists them)");
         }
         if (matches.size() > 1) {
             std::string candidates;

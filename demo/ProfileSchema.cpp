@@ -81,8 +81,7 @@ public:
             // conform, and count in the items' paths.
             const std::size_t leftOut = document_.leftOut(value);
             for (std::size_t i = 0; i < value.size(); ++i) {
-                if (auto defect =
-                        find(value[i], node["items"], itemPath(path, leftOut + i))) {
+                if (auto defect = find(value[i], node["items"], itemPath(path, leftOut + i))) {
                     return defect;
                 }
             }
@@ -334,8 +333,8 @@ private:
     std::string unknownMessage(const std::string& key, const ordered_json& node,
                                const std::string& path) const {
         if (path == "implNames") {
-            return "unknown accelerator " + quotedExcerpt(key) +
-                   " (known: " + knownAccelerators() + ")";
+            return "unknown accelerator " + quotedExcerpt(key) + " (known: " + knownAccelerators() +
+                   ")";
         }
         std::string known;
         for (const auto& [name, property] : node["properties"].items()) {

@@ -47,8 +47,7 @@ void checkRefusal(const std::string& message, std::string_view input) {
               input);
     }
     if (message.compare(0, kOrigin.size() + 1, std::string(kOrigin) + ":") != 0) {
-        fault("a refusal that does not name the file first: " +
-                  accelprops::quotedExcerpt(message),
+        fault("a refusal that does not name the file first: " + accelprops::quotedExcerpt(message),
               input);
     }
 }
