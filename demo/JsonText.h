@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +27,9 @@ inline constexpr std::size_t kMaxJsonBytes = std::size_t{64} << 20;
 // a list holds a string in 32 bytes where a tree holds it in 64. An array
 // whose items are all strings is empty in the tree; in one that holds
 // anything else the tree's items start at the first item that is no string.
+// (bugprone-exception-escape: the implicit move is noexcept as
+// nlohmann::json's is; the check reads the assertions of that as throws.)
+// NOLINTNEXTLINE(bugprone-exception-escape)
 class JsonDocument {
 public:
     nlohmann::json& root() { return root_; }
@@ -50,7 +53,7 @@ private:
 
     nlohmann::json root_;
     // By the array's storage, which stays put while the tree grows.
-    std::unordered_map<const nlohmann::json::array_t*, LeadingStrings> leading_;
+    std::map<const nlohmann::json::array_t*, LeadingStrings> leading_;
 };
 
 // Gives up to `size` bytes at `into` and the number given; 0 at the end.
