@@ -59,6 +59,7 @@ public:
                 return true;
             }
             take();
+            ++passedOver_;
         }
     }
 
@@ -98,6 +99,8 @@ public:
     Position pastEnd() const { return {at_.line, at_.column + 1}; }
     // Whether the parser has asked for a byte past the end.
     bool atEnd() const { return atEnd_; }
+    // The bytes the parser has been given.
+    std::size_t given() const { return count_ - passedOver_; }
 
     // Where the number whose `size` bytes were read last begins: the
     // reader has read the byte after it, unless the text ended with it. A
@@ -141,6 +144,7 @@ private:
     bool ended_ = false;
     bool atEnd_ = false;
     std::size_t count_ = 0;
+    std::size_t passedOver_ = 0; // whitespace kept from the parser
     Position at_;
     Position before_;
     bool lastWasCr_ = false;
@@ -387,15 +391,16 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t /*position*/, const std::string& token,
+    bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& error) override {
         if (error.id == 406) {
             // A number whose magnitude no double holds.
             input_.failAt(input_.numberStart(token.size()),
                           "number out of range: " + printable(excerpt(token)));
         }
-        // The reader stops at the byte it cannot take, or past the end.
-        input_.failAt(input_.atEnd() ? input_.pastEnd() : input_.last(),
+        // The reader stops at the byte it cannot take, or past the end
+        // (where its count of bytes runs past what it was given).
+        input_.failAt(position > input_.given() ? input_.pastEnd() : input_.last(),
                       "malformed JSON: " + syntaxMessage(error.what(), token));
     }
 
