@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "BadInput.h"
@@ -405,7 +404,7 @@ public:
     }
 
 private:
-    // An open container. Frames stay for reuse, with the list's storage.
+    // An open container; the frames of closed ones are used again.
     struct Frame {
         json* node = nullptr;
         json* slot = nullptr;             // where the next member's value goes

@@ -24,9 +24,10 @@ inline constexpr std::size_t kMaxJsonBytes = std::size_t{64} << 20;
 
 // A parsed text. The strings at the head of each array are kept out of the
 // tree, as one list per array: a profile's bulk is its lists of names, and
-// a list holds a string in 32 bytes where a tree holds it in 64. An array
-// whose items are all strings is empty in the tree; in one that holds
-// anything else the tree's items start at the first item that is no string.
+// a list holds a string in 32 bytes where a tree holds it in 64 (the 2 GB
+// bound on 50 MB of 16.7 million empty names). An array whose items are all
+// strings is empty in the tree; in one that holds anything else the tree's
+// items start at the first item that is no string.
 // (bugprone-exception-escape: the implicit move is noexcept as
 // nlohmann::json's is; the check reads the assertions of that as throws.)
 // NOLINTNEXTLINE(bugprone-exception-escape)
