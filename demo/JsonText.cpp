@@ -246,18 +246,19 @@ struct WholeNumber {
     std::uint64_t magnitude = 0;
 };
 
-// `text` is a JSON number, as the parser has checked.
+// `text` is a JSON number, as the parser has checked, with the decimal
+// point that it writes (the locale's).
 WholeNumber wholeNumber(std::string_view text) {
     WholeNumber number;
     number.negative = !text.empty() && text.front() == '-';
     const std::size_t start = number.negative ? 1 : 0;
-    const std::size_t mark = text.find_first_of(".eE", start);
+    const std::size_t mark = text.find_first_not_of("0123456789", start);
     const std::string_view integral = text.substr(start, mark - start);
     std::string_view fraction;
     std::int64_t exponent = 0;
     if (mark != std::string_view::npos) {
         std::size_t e = text.find_first_of("eE", mark);
-        if (text[mark] == '.') {
+        if (text[mark] != 'e' && text[mark] != 'E') {
             fraction = text.substr(mark + 1, e == std::string_view::npos ? e : e - mark - 1);
         } else {
             e = mark;
