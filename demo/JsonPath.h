@@ -6,18 +6,20 @@
 #include <cstddef>
 #include <string>
 
-#include "simhost/Journal.h"
+#include "BadInput.h"
 
 namespace accelprops {
 
-// The path of member `key` of the object at `path` ("" is the root).
+// The path of member `key` of the object at `path` ("" is the root); a key
+// longer than an excerpt is quoted and cut (BadInput.h).
 inline std::string memberPath(const std::string& path, const std::string& key) {
-    const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    });
+    const bool plain = !key.empty() && key.size() <= kExcerptBytes &&
+                       std::all_of(key.begin(), key.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                  (c >= '0' && c <= '9') || c == '_' || c == '-';
+                       });
     if (!plain) {
-        return path + "[" + simhost::quoted(key) + "]";
+        return path + "[" + quotedExcerpt(key) + "]";
     }
     return path.empty() ? key : path + "." + key;
 }

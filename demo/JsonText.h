@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 namespace accelprops {
 
@@ -19,6 +22,41 @@ inline constexpr std::size_t kMaxJsonDepth = 8;
 // (docs/host-profiles.md), and within the memory a run may take.
 inline constexpr std::size_t kMaxJsonBytes = std::size_t{64} << 20;
 
+// A parsed text. The strings at the head of each array are kept out of the
+// tree, as one list per array: a profile's bulk is its lists of names, and
+// a list holds a string in 32 bytes where a tree holds it in 64 (the 2 GB
+// bound on 50 MB of 16.7 million empty names). An array whose items are all
+// strings is empty in the tree; in one that holds anything else the tree's
+// items start at the first item that is no string.
+// (bugprone-exception-escape: the implicit move is noexcept as
+// nlohmann::json's is; the check reads the assertions of that as throws.)
+// NOLINTNEXTLINE(bugprone-exception-escape)
+class JsonDocument {
+public:
+    nlohmann::json& root() { return root_; }
+    const nlohmann::json& root() const { return root_; }
+
+    // How many items of `array`, an array of root(), the tree leaves out
+    // ahead of its first item.
+    std::size_t leftOut(const nlohmann::json& array) const;
+
+    // The items of `array`, an array of root() that was all strings, moved
+    // out: the document forgets them. None for any other array.
+    std::vector<std::string> takeStrings(const nlohmann::json& array);
+
+private:
+    friend class DocumentBuilder;
+
+    struct LeadingStrings {
+        std::size_t count = 0;
+        std::vector<std::string> items; // when they are all of the array
+    };
+
+    nlohmann::json root_;
+    // By the array's storage, which stays put while the tree grows.
+    std::map<const nlohmann::json::array_t*, LeadingStrings> leading_;
+};
+
 // Gives up to `size` bytes at `into` and the number given; 0 at the end.
 // Throws BadInput when the source cannot be read.
 using ReadBytes = std::function<std::size_t(char* into, std::size_t size)>;
@@ -26,8 +64,10 @@ using ReadBytes = std::function<std::size_t(char* into, std::size_t size)>;
 // Parses the text that `read` gives; `origin` names it in messages. Throws
 // BadInput for malformed JSON (a NUL byte included), nesting deeper than
 // kMaxJsonDepth, text longer than kMaxJsonBytes, a number that no double
-// holds, and a key that appears twice in one object (named by its path).
-nlohmann::json parseJson(const ReadBytes& read, std::string_view origin);
-nlohmann::json parseJson(std::string_view text, std::string_view origin);
+// holds or that a double would make whole, and a key that appears twice in
+// one object (named by its path). A whole number (1, 1.0, 1e2) within 64
+// bits is read exactly from its digits, as an integer.
+JsonDocument parseJson(const ReadBytes& read, std::string_view origin);
+JsonDocument parseJson(std::string_view text, std::string_view origin);
 
 } // namespace accelprops

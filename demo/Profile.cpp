@@ -41,8 +41,6 @@ std::optional<Accelerator> acceleratorNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string quote(std::string_view text) { return simhost::quoted(text); }
-
 // What an operation may be called in "failure": {"op": ...} besides its
 // qualified name: the text after the last "::".
 std::string_view shortName(std::string_view qualified) {
@@ -54,14 +52,15 @@ std::string_view shortName(std::string_view qualified) {
 // checks what the schema cannot say, naming the offending value's path.
 class Reader {
 public:
-    explicit Reader(std::string_view origin) : origin_(origin) {}
+    Reader(JsonDocument& document, std::string_view origin)
+        : document_(document), origin_(origin) {}
 
-    // Moves the strings out of `root`, and drops each part once read, so
-    // that a large profile is not held twice.
-    Profile read(json& root) {
+    // Moves the strings out of the document, and drops each part once read,
+    // so that a large profile is not held twice.
+    Profile read() {
         Profile profile;
         simhost::MediaCore& core = profile.mediaCore;
-        for (const auto& [key, value] : root.items()) {
+        for (const auto& [key, value] : document_.root().items()) {
             if (key == "implNames") {
                 readImplNames(value, key, core);
             } else if (key == "codecFactory") {
@@ -96,7 +95,7 @@ private:
             const auto [earlier, fresh] = namedAs.emplace(accelerator->value, key);
             if (!fresh) {
                 fail(path, std::string(accelerator->prefix) + " is named twice, as " +
-                               quote(earlier->second) + " and as " + quote(key));
+                               quotedExcerpt(earlier->second) + " and as " + quotedExcerpt(key));
             }
             core.implNames[accelerator->value] = name.get<std::string>();
         }
@@ -104,33 +103,40 @@ private:
 
     static std::string take(json& value) { return std::move(value.get_ref<std::string&>()); }
 
-    static simhost::Names takeNames(json& array) {
-        simhost::Names names;
-        names.reserve(array.size());
-        for (json& name : array) {
-            names.push_back(take(name));
-        }
+    simhost::Names takeNames(json& array) {
+        simhost::Names names = document_.takeStrings(array);
         array = nullptr;
         return names;
     }
 
+    // Moves each member of `object` out, key and value, giving the tree's
+    // memory back member by member: the tree and what is read from it are
+    // not held at once (the bound on millions of members).
+    template <typename Take> static void drain(json& object, const Take& take) {
+        auto& members = object.get_ref<json::object_t&>();
+        while (!members.empty()) {
+            auto member = members.extract(members.begin());
+            take(std::move(member.key()), member.mapped());
+        }
+    }
+
     static std::map<std::string, std::string> takeStringMap(json& object) {
         std::map<std::string, std::string> taken;
-        for (const auto& [key, value] : object.items()) {
-            taken.emplace_hint(taken.end(), key, take(value));
-        }
+        drain(object, [&taken](std::string&& key, json& value) {
+            taken.emplace_hint(taken.end(), std::move(key), take(value));
+        });
         return taken;
     }
 
-    static std::map<std::string, simhost::Names> takeNameLists(json& object) {
+    std::map<std::string, simhost::Names> takeNameLists(json& object) {
         std::map<std::string, simhost::Names> taken;
-        for (const auto& [key, value] : object.items()) {
-            taken.emplace_hint(taken.end(), key, takeNames(value));
-        }
+        drain(object, [&](std::string&& key, json& value) {
+            taken.emplace_hint(taken.end(), std::move(key), takeNames(value));
+        });
         return taken;
     }
 
-    static void readFactory(json& value, simhost::MediaCore& core) {
+    void readFactory(json& value, simhost::MediaCore& core) {
         if (value.is_null()) {
             core.nullFactory = true;
             return;
@@ -148,16 +154,16 @@ private:
         }
     }
 
-    static void readPolicy(const json& value, bool& null,
-                           std::set<std::pair<std::string, std::string>>& disabled) {
+    void readPolicy(json& value, bool& null,
+                    std::set<std::pair<std::string, std::string>>& disabled) {
         if (value.is_null()) {
             null = true;
             return;
         }
         if (const auto entries = value.find("disabled"); entries != value.end()) {
             for (const auto& [impl, names] : entries->items()) {
-                for (const auto& entry : names) {
-                    disabled.emplace(entry.get<std::string>(), impl);
+                for (std::string& entry : takeNames(names)) {
+                    disabled.emplace(std::move(entry), impl);
                 }
             }
         }
@@ -176,8 +182,8 @@ private:
             }
         }
         if (matches.empty()) {
-            fail(path,
-                 "unknown host operation " + quote(name) + " (docs/host-profiles.md lists them)");
+            fail(path, "unknown host operation " + quotedExcerpt(name) +
+                           " (docs/host-profiles.md lists them)");
         }
         if (matches.size() > 1) {
             std::string candidates;
@@ -185,7 +191,7 @@ private:
                 candidates += candidates.empty() ? "" : ", ";
                 candidates += simhost::opName(op);
             }
-            fail(path, quote(name) + " is ambiguous: name one of " + candidates);
+            fail(path, quotedExcerpt(name) + " is ambiguous: name one of " + candidates);
         }
         if (simhost::isNoThrow(matches.front())) {
             fail(path, std::string(simhost::opName(matches.front())) +
@@ -210,6 +216,7 @@ private:
         return failure;
     }
 
+    JsonDocument& document_;
     std::string_view origin_;
 };
 
@@ -229,9 +236,9 @@ Profile parseFile(std::FILE* file, std::string_view origin) {
         }
         return got;
     };
-    json root = parseJson(read, origin);
-    checkProfileSchema(root, origin);
-    return Reader(origin).read(root);
+    JsonDocument document = parseJson(read, origin);
+    checkProfileSchema(document, origin);
+    return Reader(document, origin).read();
 }
 
 struct FileCloser {
@@ -241,9 +248,9 @@ struct FileCloser {
 } // namespace
 
 Profile parseProfile(std::string_view text, std::string_view origin) {
-    json root = parseJson(text, origin);
-    checkProfileSchema(root, origin);
-    return Reader(origin).read(root);
+    JsonDocument document = parseJson(text, origin);
+    checkProfileSchema(document, origin);
+    return Reader(document, origin).read();
 }
 
 Profile loadProfile(const std::string& path) {

@@ -23,6 +23,7 @@
 #include "Accelerators.h"
 #include "BadInput.h"
 #include "JsonPath.h"
+#include "JsonText.h"
 
 namespace accelprops {
 namespace {
@@ -53,7 +54,8 @@ std::string kindOf(const json& value) {
 
 class SchemaChecker {
 public:
-    SchemaChecker() : root_(ordered_json::parse(profileSchemaText())) {}
+    explicit SchemaChecker(const JsonDocument& document)
+        : document_(document), root_(ordered_json::parse(profileSchemaText())) {}
 
     const ordered_json& root() const { return root_; }
 
@@ -75,8 +77,11 @@ public:
                 }
             }
         } else if (value.is_array() && node.contains("items")) {
+            // Strings at the head of the array are not in the tree: they
+            // conform, and count in the items' paths.
+            const std::size_t leftOut = document_.leftOut(value);
             for (std::size_t i = 0; i < value.size(); ++i) {
-                if (auto defect = find(value[i], node["items"], itemPath(path, i))) {
+                if (auto defect = find(value[i], node["items"], itemPath(path, leftOut + i))) {
                     return defect;
                 }
             }
@@ -248,7 +253,8 @@ private:
             what = "expected " + expected(node) + ", found " + found(value, node);
         }
         if (what.empty()) {
-            what = errors.empty() ? "does not match docs/host-profile.schema.json" : errors.front();
+            what = errors.empty() ? "does not match docs/host-profile.schema.json"
+                                  : excerpt(errors.front());
         }
         return path.empty() ? what : path + ": " + what;
     }
@@ -327,26 +333,27 @@ private:
     std::string unknownMessage(const std::string& key, const ordered_json& node,
                                const std::string& path) const {
         if (path == "implNames") {
-            return "unknown accelerator " + simhost::quoted(key) +
-                   " (known: " + knownAccelerators() + ")";
+            return "unknown accelerator " + quotedExcerpt(key) + " (known: " + knownAccelerators() +
+                   ")";
         }
         std::string known;
         for (const auto& [name, property] : node["properties"].items()) {
             known += known.empty() ? "" : ", ";
             known += name;
         }
-        return "unknown field " + simhost::quoted(key) + " (known: " + known + ")";
+        return "unknown field " + quotedExcerpt(key) + " (known: " + known + ")";
     }
 
+    const JsonDocument& document_;
     ordered_json root_;
     std::map<const ordered_json*, std::unique_ptr<Compiled>> compiled_;
 };
 
 } // namespace
 
-void checkProfileSchema(const json& profile, std::string_view origin) {
-    SchemaChecker checker;
-    if (const auto defect = checker.find(profile, checker.root(), "")) {
+void checkProfileSchema(const JsonDocument& profile, std::string_view origin) {
+    SchemaChecker checker(profile);
+    if (const auto defect = checker.find(profile.root(), checker.root(), "")) {
         throw BadInput(std::string(origin) + ": " + *defect);
     }
 }

@@ -4,15 +4,15 @@
 
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace accelprops {
+
+class JsonDocument;
 
 // The schema's text, as shipped in docs/.
 std::string_view profileSchemaText();
 
 // Throws BadInput naming the first value that the schema refuses, by its
 // path, and what is wrong with it.
-void checkProfileSchema(const nlohmann::json& profile, std::string_view origin);
+void checkProfileSchema(const JsonDocument& profile, std::string_view origin);
 
 } // namespace accelprops
