@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
 #include "host/IFormatCodecVideo.h"
@@ -22,10 +21,5 @@ inline constexpr std::array<Accelerator, 4> kAll{{
     {Conf::IFormatCodecVideo::NvDec, "NVDEC"},
     {Conf::IFormatCodecVideo::Amf, "AMF"},
 }};
-
-inline std::string availableKey(const Accelerator& a) {
-    return std::string(a.prefix) + "_AVAILABLE";
-}
-inline std::string enabledKey(const Accelerator& a) { return std::string(a.prefix) + "_ENABLED"; }
 
 } // namespace Zorvel::Accelerators

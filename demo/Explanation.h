@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Accelerators/Accelerators.h"
+#include "Accelerators.h"
 #include "simhost/Journal.h"
 
 namespace accelprops {
@@ -59,21 +59,17 @@ struct SideFacts {
     // under the name; nullopt when the host was not asked.
     std::optional<std::size_t> filed;
     ImplNames implNames;
-    // The side's policy was handed out null: its entries are counted as
-    // permitted without being asked, and `judged` is empty.
-    bool nullPolicy = false;
-    // The distinct entries the side's policy was asked about, in the order
-    // first asked; filled only when the explanations of _ENABLED are read.
+    // How many of the entries filed under the name the side's policy refused.
+    std::size_t refused = 0;
+    // The distinct entries that the side's policy was asked about, in the
+    // order first asked; filled only when the reasons are to be shown.
     std::vector<Judged> judged;
-
-    std::size_t refused() const;
 };
 
 // What the host answered about one accelerator.
 struct AcceleratorFacts {
     // AcceleratorTypeToImplName(value); nullopt when the host was not asked.
     std::optional<std::string_view> implName;
-    bool nullFactory = false; // CoreManager handed out the codec factory as null
     std::array<SideFacts, 2> sides; // by index(Side)
     // The side whose list holds the name, the decoder side first, as the
     // filler looks; nullopt when neither does.
@@ -97,8 +93,12 @@ enum class Reason : std::uint8_t {
     Interrupted,           // not written: the run stopped at an internal error
 };
 
+// Which of an accelerator's two properties.
+enum class Property : std::uint8_t { Available, Enabled };
+
 // One property: the value the answers give and the reason they give it.
 struct Explanation {
+    Property property = Property::Available;
     std::string key;     // e.g. "NVENC_ENABLED"
     bool value = false;  // what the answers give: YES or NO
     Reason reason = Reason::NothingFiled;
@@ -111,7 +111,7 @@ struct Explanation {
 
 // One accelerator: its two properties and the answers they rest on.
 struct AcceleratorExplanation {
-    Zorvel::Accelerators::Accelerator accelerator;
+    Accelerator accelerator;
     AcceleratorFacts facts;
     Explanation available;
     Explanation enabled;
@@ -119,8 +119,17 @@ struct AcceleratorExplanation {
 
 // The whole run.
 struct Explanations {
-    std::array<AcceleratorExplanation, Zorvel::Accelerators::kAll.size()> accelerators;
+    std::array<AcceleratorExplanation, kAccelerators.size()> accelerators;
     std::optional<ThrownCall> thrown; // what a HostThrew reason names
+    // Whether CoreManager handed out the codec factory, a policy (by
+    // index(Side)), as null. A null policy's entries are counted as
+    // permitted without being asked: its sides have nothing judged.
+    bool nullFactory = false;
+    std::array<bool, 2> nullPolicy{};
+    // The filler's keys that the run did not write, in the map's order: all
+    // of them when the host threw before the _AVAILABLE keys, the _ENABLED
+    // keys when it threw later. A key the map held before may still stand in it.
+    std::vector<std::string> notWritten;
 };
 
 } // namespace accelprops
