@@ -48,9 +48,8 @@ std::string inQuotes(std::string_view text) {
 
 std::string shown(std::string_view text) {
     const bool plain = !text.empty() && text.front() != ' ' && text.back() != ' ' &&
-                       std::all_of(text.begin(), text.end(), [](char c) {
-                           return printable(static_cast<unsigned char>(c));
-                       });
+                       std::all_of(text.begin(), text.end(),
+                                   [](char c) { return printable(static_cast<unsigned char>(c)); });
     return plain ? std::string(text) : inQuotes(text);
 }
 

@@ -84,7 +84,8 @@ public:
     }
 
 private:
-    template <class Map, class Key> static const typename Map::mapped_type* find(const Map& map, Key key) {
+    template <class Map, class Key>
+    static const typename Map::mapped_type* find(const Map& map, Key key) {
         const auto found = map.find(key);
         return found != map.end() ? &found->second : nullptr;
     }
@@ -102,7 +103,8 @@ private:
             break;
         case Op::AcceleratorTypeToImplName:
             if (call.kind == Result::Kind::Name && call.argCount > 0) {
-                Name& name = names_.try_emplace(static_cast<std::int32_t>(call.args[0])).first->second;
+                Name& name =
+                    names_.try_emplace(static_cast<std::int32_t>(call.args[0])).first->second;
                 name.id = name.answered == 0 ? static_cast<StringId>(call.answer) : name.id;
                 ++name.answered;
             }
@@ -111,14 +113,14 @@ private:
         case Op::GetEncoderImplNames:
             if (call.kind == Result::Kind::NameList && call.argCount > 0) {
                 lists_[index(sideOf(call.op))].try_emplace(static_cast<std::int32_t>(call.args[0]),
-                                                            &call);
+                                                           &call);
             }
             break;
         case Op::GetDecodersForImpl:
         case Op::GetEncodersForImpl:
             if (call.kind == Result::Kind::Entries && call.argCount > 0 && call.textArgs) {
                 filed_[index(sideOf(call.op))].try_emplace(call.args[0],
-                                                            static_cast<std::size_t>(call.answer));
+                                                           static_cast<std::size_t>(call.answer));
             }
             break;
         case Op::IsImplDisabled:
@@ -302,12 +304,13 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
         const Accelerator& a = kAccelerators[i];
         const Answers::Name* name = answers.name(a.value);
         const std::size_t sharing =
-            name == nullptr ? 1
-                            : static_cast<std::size_t>(std::count_if(
-                                  kAccelerators.begin(), kAccelerators.end(), [&](const Accelerator& b) {
-                                      const Answers::Name* other = answers.name(b.value);
-                                      return other != nullptr && other->id == name->id;
-                                  }));
+            name == nullptr
+                ? 1
+                : static_cast<std::size_t>(std::count_if(
+                      kAccelerators.begin(), kAccelerators.end(), [&](const Accelerator& b) {
+                          const Answers::Name* other = answers.name(b.value);
+                          return other != nullptr && other->id == name->id;
+                      }));
         AcceleratorExplanation& x = run.accelerators[i];
         x.accelerator = a;
         x.facts = factsOf(calls, answers, a, sharing, detail);

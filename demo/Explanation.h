@@ -99,8 +99,8 @@ enum class Property : std::uint8_t { Available, Enabled };
 // One property: the value the answers give and the reason they give it.
 struct Explanation {
     Property property = Property::Available;
-    std::string key;     // e.g. "NVENC_ENABLED"
-    bool value = false;  // what the answers give: YES or NO
+    std::string key;    // e.g. "NVENC_ENABLED"
+    bool value = false; // what the answers give: YES or NO
     Reason reason = Reason::NothingFiled;
     // The map holds a value other than `value` after the run, one that
     // the answers do not account for.

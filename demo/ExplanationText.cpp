@@ -123,7 +123,8 @@ std::string reasonWords(const Explanations& run, const AcceleratorFacts& f, cons
     case Reason::AllPermitted:
         return listed() + " and " + howMany(total) + " permitted" + nullPolicyNote(run, f);
     case Reason::HostThrew:
-        return "not written: " + (run.thrown ? describe(*run.thrown) : std::string("the host threw"));
+        return "not written: " +
+               (run.thrown ? describe(*run.thrown) : std::string("the host threw"));
     case Reason::Interrupted:
         return "not written: the run stopped at an internal error";
     }

@@ -73,9 +73,8 @@ std::string faultStatus(const Outcome& outcome) {
 // threw in appendParams: "device lost"`.
 std::string endLine(const Outcome& outcome) {
     const std::string where = " in " + outcome.stage + ": ";
-    return outcome.end == End::HostThrew
-               ? "the host threw" + where + inQuotes(outcome.message)
-               : "internal error" + where + outcome.message;
+    return outcome.end == End::HostThrew ? "the host threw" + where + inQuotes(outcome.message)
+                                         : "internal error" + where + outcome.message;
 }
 
 void printTable(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
@@ -103,8 +102,7 @@ void printTable(std::ostream& out, const ReportOptions& options, const Outcome& 
         note.clear();
         const bool ours = isFillerKey(key);
         if (const auto given = outcome.prefilled.find(key); given != outcome.prefilled.end()) {
-            note = ours ? "pre-filled " + inQuotes(given->second)
-                        : "pre-filled, not the filler's";
+            note = ours ? "pre-filled " + inQuotes(given->second) : "pre-filled, not the filler's";
         }
         if (const auto reason = reasons.find(key); ours && reason != reasons.end()) {
             note += note.empty() ? "" : "; ";

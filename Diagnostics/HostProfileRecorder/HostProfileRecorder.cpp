@@ -323,7 +323,8 @@ std::string profileOf(const Answers& answers, std::vector<std::string>& inexact)
     std::string body = ",\n  \"implNames\": {";
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         body += i == 0 ? "" : ", ";
-        body += "\"" + std::string(kAccelerators[i].prefix) + "\": " + json.string(answers.names[i]);
+        body +=
+            "\"" + std::string(kAccelerators[i].prefix) + "\": " + json.string(answers.names[i]);
     }
     body += "},\n  \"codecFactory\": ";
     if (answers.nullFactory) {

@@ -265,8 +265,8 @@ TEST(Explain, ValuesAloneAgreeWithTheFullReading) {
             for (std::size_t i = 0; i < full.accelerators.size(); ++i) {
                 const auto& v = values.accelerators[i];
                 const auto& f = full.accelerators[i];
-                for (const auto& [x, y] : {std::pair(&v.available, &f.available),
-                                           std::pair(&v.enabled, &f.enabled)}) {
+                for (const auto& [x, y] :
+                     {std::pair(&v.available, &f.available), std::pair(&v.enabled, &f.enabled)}) {
                     EXPECT_EQ(x->key, y->key);
                     EXPECT_EQ(x->value, y->value) << y->key;
                     EXPECT_EQ(x->reason, y->reason) << y->key;

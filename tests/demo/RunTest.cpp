@@ -77,8 +77,8 @@ TEST(RunReading, GrowsWithTheDistinctQuestionsNotWithTheCalls) {
         }
         return accelprops::parseProfile(
             R"({"implNames": {"IM_HW": "mfx", "NVENC": "mfx", "NVDEC": "mfx", "AMF": "mfx"},
-                "codecFactory": {"decoderImplNames": ["mfx"], "decoders": {"mfx": [)" + list +
-                "]}}}",
+                "codecFactory": {"decoderImplNames": ["mfx"], "decoders": {"mfx": [)" +
+                list + "]}}}",
             "test");
     };
     std::vector<std::size_t> allocated;
@@ -87,8 +87,8 @@ TEST(RunReading, GrowsWithTheDistinctQuestionsNotWithTheCalls) {
         for (const accelprops::Detail detail :
              {accelprops::Detail::Values, accelprops::Detail::Entries}) {
             const allocations::Scope scope;
-            const accelprops::Explanations run =
-                accelprops::explain(outcome.calls, outcome.prefilled, outcome.params, false, detail);
+            const accelprops::Explanations run = accelprops::explain(
+                outcome.calls, outcome.prefilled, outcome.params, false, detail);
             allocated.push_back(scope.counts().allocations);
             EXPECT_EQ(run.accelerators[0].facts.side(accelprops::Side::Decoder).filed, entries);
         }
