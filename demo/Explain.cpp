@@ -43,22 +43,15 @@ struct PolicyAnswers {
 // once however many times it was asked, with the first answer it got.
 class Answers {
 public:
+    // A call that threw gave no answer: the questions it asked are not answered.
     Answers(const Journal& calls, Detail detail) {
-        std::size_t position = 0;
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            const Journal::Record& call = calls[i];
-            position += simhost::isNoThrow(call.op) ? 0U : 1U;
-            if (call.kind == Result::Kind::Threw) {
-                if (!thrown) {
-                    thrown = ThrownCall{i, position, call.op};
-                }
-                continue;
+        for (const Journal::Record& call : calls) {
+            if (call.kind != Result::Kind::Threw) {
+                take(call, detail);
             }
-            take(call, detail);
         }
     }
 
-    std::optional<ThrownCall> thrown;
     bool nullFactory = false;
     std::array<bool, 2> nullPolicy{};
 
@@ -208,31 +201,38 @@ AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Acc
     return facts;
 }
 
-Explanation availability(const AcceleratorFacts& f, const Answers& answers) {
-    Explanation e;
-    e.property = Property::Available;
+// How many of the accelerators have the name `id`: they share its answers.
+std::size_t sharing(const Answers& answers, StringId id) {
+    std::size_t n = 0;
+    for (const Accelerator& a : kAccelerators) {
+        const Answers::Name* name = answers.name(a.value);
+        n += name != nullptr && name->id == id ? 1U : 0U;
+    }
+    return n;
+}
+
+Explanation availability(const Accelerator& a, const AcceleratorFacts& f, const Answers& answers) {
+    Explanation e{Property::Available, availableKey(a), true, Reason::DecodersFiled, {}};
     if (f.side(Side::Decoder).filed.value_or(0) > 0) {
-        e = {Property::Available, {}, true, Reason::DecodersFiled, {}};
+        e.reason = Reason::DecodersFiled;
     } else if (f.side(Side::Encoder).filed.value_or(0) > 0) {
-        e = {Property::Available, {}, true, Reason::EncodersFiled, {}};
+        e.reason = Reason::EncodersFiled;
     } else {
+        e.value = false;
         e.reason = answers.nullFactory ? Reason::NullFactory : Reason::NothingFiled;
     }
     return e;
 }
 
-Explanation enabling(const AcceleratorFacts& f, const Explanation& available,
+Explanation enabling(const Accelerator& a, const AcceleratorFacts& f, bool available,
                      const Answers& answers) {
-    Explanation e;
-    e.property = Property::Enabled;
+    Explanation e{Property::Enabled, enabledKey(a), false, Reason::NotListed, {}};
     const bool listed = f.listedOn.has_value();
     if (answers.nullFactory) {
         e.reason = Reason::NullFactory;
-    } else if (!available.value) {
+    } else if (!available) {
         e.reason = listed ? Reason::NothingFiled : Reason::NothingFiledNorListed;
-    } else if (!listed) {
-        e.reason = Reason::NotListed;
-    } else {
+    } else if (listed) {
         std::size_t total = 0;
         std::size_t refused = 0;
         for (const SideFacts& s : f.sides) {
@@ -247,18 +247,34 @@ Explanation enabling(const AcceleratorFacts& f, const Explanation& available,
     return e;
 }
 
-// The one reading of the journal's order: which keys the run wrote. The
-// filler writes the _AVAILABLE keys once the last accelerator's listing test
-// has answered, the _ENABLED keys at the end of the run. Each test of an
-// accelerator asks for its name once, after its list: the listing is done
-// once the last accelerator's name has been answered as many times as its
-// availability and listing tests ask for it (one side, or both when the
-// decoder side neither files entries under it nor lists it).
-bool listingDone(const Answers& answers, const AcceleratorExplanation& last) {
+// Where a run stopped, as far as the journal shows it.
+struct Stop {
+    std::optional<ThrownCall> thrown;
+    bool availableWritten = true; // by the journal: the _AVAILABLE keys
+    bool enabledWritten = true;   // the _ENABLED keys
+};
+
+// The one reading of the journal's order: the call the host threw from, and
+// which keys that left unwritten. The filler writes the _AVAILABLE keys once
+// the last accelerator's listing test has answered, the _ENABLED keys at the
+// end of the run. Each test of an accelerator asks for its name once, after
+// its list: the listing is done once the last accelerator's name has been
+// answered as many times as its availability and listing tests ask for it
+// (one side each, or both when the decoder side files nothing under the
+// name, or does not list it).
+Stop stopOf(const Journal& calls, const Answers& answers, const AcceleratorExplanation& last,
+            bool interrupted) {
+    Stop stop;
+    stop.thrown = thrownCall(calls);
+    if (!stop.thrown && !interrupted) {
+        return stop;
+    }
     const Answers::Name* name = answers.name(last.accelerator.value);
     const std::size_t asked = (last.available.reason == Reason::DecodersFiled ? 1U : 2U) +
                               (last.facts.listedOn == Side::Decoder ? 1U : 2U);
-    return name != nullptr && name->answered >= asked;
+    stop.availableWritten = name != nullptr && name->answered >= asked;
+    stop.enabledWritten = false;
+    return stop;
 }
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
@@ -297,32 +313,21 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
                      bool interrupted, Detail detail) {
     const Answers answers(calls, detail);
     Explanations run;
-    run.thrown = answers.thrown;
     run.nullFactory = answers.nullFactory;
     run.nullPolicy = answers.nullPolicy;
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         const Accelerator& a = kAccelerators[i];
         const Answers::Name* name = answers.name(a.value);
-        const std::size_t sharing =
-            name == nullptr
-                ? 1
-                : static_cast<std::size_t>(std::count_if(
-                      kAccelerators.begin(), kAccelerators.end(), [&](const Accelerator& b) {
-                          const Answers::Name* other = answers.name(b.value);
-                          return other != nullptr && other->id == name->id;
-                      }));
         AcceleratorExplanation& x = run.accelerators[i];
         x.accelerator = a;
-        x.facts = factsOf(calls, answers, a, sharing, detail);
-        x.available = availability(x.facts, answers);
-        x.enabled = enabling(x.facts, x.available, answers);
-        x.available.key = availableKey(a);
-        x.enabled.key = enabledKey(a);
+        x.facts =
+            factsOf(calls, answers, a, name != nullptr ? sharing(answers, name->id) : 1, detail);
+        x.available = availability(a, x.facts, answers);
+        x.enabled = enabling(a, x.facts, x.available.value, answers);
     }
 
-    const bool stopped = run.thrown || interrupted;
-    const bool availableWritten = !stopped || listingDone(answers, run.accelerators.back());
-    const Reason notWritten = run.thrown ? Reason::HostThrew : Reason::Interrupted;
+    const Stop stop = stopOf(calls, answers, run.accelerators.back(), interrupted);
+    run.thrown = stop.thrown;
     // After a stop that the journal does not show, a key that the map holds
     // with a value other than the one it held before was written all the same.
     const auto unwritten = [&](const std::string& key, bool byJournal) {
@@ -335,10 +340,11 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
     };
     for (AcceleratorExplanation& x : run.accelerators) {
         for (Explanation* e : {&x.available, &x.enabled}) {
-            const bool byJournal = e == &x.available ? !availableWritten : stopped;
-            if (unwritten(e->key, byJournal)) {
-                e->reason = notWritten;
+            const bool written =
+                e->property == Property::Available ? stop.availableWritten : stop.enabledWritten;
+            if (unwritten(e->key, !written)) {
                 e->value = false;
+                e->reason = run.thrown ? Reason::HostThrew : Reason::Interrupted;
                 run.notWritten.push_back(e->key);
             } else if (const auto found = after.find(e->key);
                        found != after.end() && found->second != yesNo(e->value)) {
