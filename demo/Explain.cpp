@@ -136,7 +136,7 @@ private:
         }
         const auto [at, fresh] = policy.at.try_emplace(entry, policy.entries.size());
         if (fresh) {
-            policy.entries.push_back({entry, Judged{{}, refused, 1}});
+            policy.entries.emplace_back(entry, Judged{{}, refused, 1});
         } else {
             ++policy.entries[at->second].second.times;
         }
