@@ -13,9 +13,9 @@
 namespace accelprops {
 namespace {
 
+using simhost::AnswerKind;
 using simhost::Journal;
 using simhost::Op;
-using simhost::Result;
 
 enum Side : std::size_t { Decoder = 0, Encoder = 1 };
 constexpr std::array<const char*, 2> kSideName = {"decoder", "encoder"};
@@ -25,8 +25,8 @@ struct SideAnswer {
     bool asked = false;
     bool complete = false; // the host did not throw during the test
     bool nullFactory = false;
-    std::size_t entries = 0;                // codec-list test
-    const Journal::Record* names = nullptr; // name-list test: the list answer
+    std::size_t entries = 0;              // codec-list test
+    std::optional<Journal::Record> names; // name-list test: the list answer
 };
 
 // One IsImplDisabled question of the policy query.
@@ -54,7 +54,7 @@ struct RunFacts {
     std::array<Facts, 4> accelerators;
     std::array<bool, 2> nullPolicy{}; // by side
     bool nullFactory = false;         // any fetch of the factory gave null
-    std::optional<ThrownCall> thrown;
+    std::optional<Journal::Record> thrown;
 };
 
 std::optional<std::size_t> orderOf(std::int32_t value) {
@@ -66,9 +66,18 @@ std::optional<std::size_t> orderOf(std::int32_t value) {
     return std::nullopt;
 }
 
-// The calls from one CoreManager::Instance() to the next.
+// The calls from one CoreManager::Instance() to the next: the policy
+// questions apart, and of the names only the first and a thrown one.
 struct Group {
-    std::vector<const Journal::Record*> calls;
+    std::vector<Journal::Record> calls;
+    std::vector<Judgement> judgements;
+    bool named = false;
+
+    void clear() {
+        calls.clear();
+        judgements.clear();
+        named = false;
+    }
 };
 
 // The one pass over the journal: its groups of calls as the filler's queries.
@@ -76,18 +85,28 @@ class Reader {
 public:
     explicit Reader(const Journal& calls) : journal_(calls) {
         Group group;
-        std::size_t position = 0;
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            const Journal::Record& call = calls[i];
-            position += simhost::isNoThrow(call.op) ? 0U : 1U;
-            if (call.kind == Result::Kind::Threw && !facts_.thrown) {
-                facts_.thrown = ThrownCall{i, position, call.op};
+        for (const Journal::Record& call : calls) {
+            if (call.kind == AnswerKind::Threw && !facts_.thrown) {
+                facts_.thrown = call;
             }
             if (call.op == Op::CoreManagerInstance) {
                 take(group);
-                group.calls.clear();
+                group.clear();
             }
-            group.calls.push_back(&call);
+            if (call.op == Op::IsImplDisabled && call.kind == AnswerKind::Bool &&
+                call.argCount > 0) {
+                group.judgements.push_back(
+                    {call.object == simhost::Object::EncoderPolicy ? Encoder : Decoder,
+                     call.args[0], call.value});
+                continue;
+            }
+            if (call.op == Op::AcceleratorTypeToImplName && call.kind != AnswerKind::Threw) {
+                if (group.named) {
+                    continue;
+                }
+                group.named = true;
+            }
+            group.calls.push_back(call);
         }
         take(group);
     }
@@ -102,37 +121,37 @@ private:
         bool nullFactory = false;
         std::optional<Side> entriesSide;
         std::optional<Side> namesSide;
-        for (const Journal::Record* call : group.calls) {
-            switch (call->op) {
+        for (const Journal::Record& call : group.calls) {
+            switch (call.op) {
             case Op::GetEncoderPolicy:
             case Op::GetDecoderPolicy:
                 phase_ = Phase::Enabled;
-                if (call->kind == Result::Kind::Handle) {
-                    facts_.nullPolicy[call->op == Op::GetEncoderPolicy ? Encoder : Decoder] =
-                        !call->value;
+                if (call.kind == AnswerKind::Handle) {
+                    facts_.nullPolicy[call.op == Op::GetEncoderPolicy ? Encoder : Decoder] =
+                        !call.value;
                 }
                 break;
             case Op::GetCodecFactory:
-                nullFactory = call->kind == Result::Kind::Handle && !call->value;
+                nullFactory = call.kind == AnswerKind::Handle && !call.value;
                 facts_.nullFactory = facts_.nullFactory || nullFactory;
                 break;
             case Op::AcceleratorTypeToImplName:
-                if (!order && call->argCount > 0) {
-                    order = orderOf(journal_.numberArg(*call, 0));
-                    if (order && call->kind == Result::Kind::Name &&
+                if (!order && call.argCount > 0) {
+                    order = orderOf(journal_.numberArg(call, 0));
+                    if (order && call.kind == AnswerKind::Name &&
                         !facts_.accelerators[*order].named) {
-                        facts_.accelerators[*order].implName = journal_.name(*call);
+                        facts_.accelerators[*order].implName = journal_.name(call);
                         facts_.accelerators[*order].named = true;
                     }
                 }
                 break;
             case Op::GetDecodersForImpl:
             case Op::GetEncodersForImpl:
-                entriesSide = call->op == Op::GetDecodersForImpl ? Decoder : Encoder;
+                entriesSide = call.op == Op::GetDecodersForImpl ? Decoder : Encoder;
                 break;
             case Op::GetDecoderImplNames:
             case Op::GetEncoderImplNames:
-                namesSide = call->op == Op::GetDecoderImplNames ? Decoder : Encoder;
+                namesSide = call.op == Op::GetDecoderImplNames ? Decoder : Encoder;
                 break;
             default:
                 break;
@@ -162,13 +181,13 @@ private:
         answer.asked = true;
         answer.complete = true;
         answer.nullFactory = nullFactory;
-        for (const Journal::Record* call : group.calls) {
-            if (call->kind == Result::Kind::Threw) {
+        for (const Journal::Record& call : group.calls) {
+            if (call.kind == AnswerKind::Threw) {
                 answer.complete = false;
             }
-            if (call->kind == Result::Kind::Entries) {
-                answer.entries = static_cast<std::size_t>(call->answer);
-            } else if (call->kind == Result::Kind::NameList) {
+            if (call.kind == AnswerKind::Entries) {
+                answer.entries = static_cast<std::size_t>(call.answer);
+            } else if (call.kind == AnswerKind::NameList) {
                 answer.names = call;
             }
         }
@@ -177,20 +196,16 @@ private:
     static void takeJudgement(const Group& group, bool nullFactory, Facts& facts) {
         facts.judged = true;
         facts.judgedNullFactory = nullFactory;
-        for (const Journal::Record* call : group.calls) {
-            if (call->op == Op::GetDecodersForImpl || call->op == Op::GetEncodersForImpl) {
-                if (call->kind == Result::Kind::Entries) {
-                    facts.entries[call->op == Op::GetDecodersForImpl ? Decoder : Encoder] =
-                        static_cast<std::size_t>(call->answer);
-                }
-            } else if (call->op == Op::IsImplDisabled && call->argCount > 0) {
-                if (call->kind == Result::Kind::Bool) {
-                    facts.judgements.push_back(
-                        {call->target == simhost::Target::EncoderPolicy ? Encoder : Decoder,
-                         call->args[0], call->value});
+        for (const Journal::Record& call : group.calls) {
+            if (call.op == Op::GetDecodersForImpl || call.op == Op::GetEncodersForImpl) {
+                if (call.kind == AnswerKind::Entries) {
+                    facts.entries[call.op == Op::GetDecodersForImpl ? Decoder : Encoder] =
+                        static_cast<std::size_t>(call.answer);
                 }
             }
         }
+        facts.judgements.insert(facts.judgements.end(), group.judgements.begin(),
+                                group.judgements.end());
     }
 
     const Journal& journal_;
@@ -239,7 +254,7 @@ public:
     explicit Wording(const Journal& journal) : journal_(journal) {}
 
     bool holds(const SideAnswer& side, std::string_view name) const {
-        if (side.names == nullptr) {
+        if (!side.names) {
             return false;
         }
         for (std::size_t k = 0; k < side.names->listSize; ++k) {
@@ -257,7 +272,7 @@ public:
         if (side.nullFactory) {
             return "no factory";
         }
-        if (side.names == nullptr || side.names->listSize == 0) {
+        if (!side.names || side.names->listSize == 0) {
             return "none";
         }
         std::string out;
@@ -389,28 +404,7 @@ bool availablePropertiesWritten(const RunFacts& run, bool stopped, const Wording
 
 } // namespace
 
-std::vector<std::size_t> faultPositions(const simhost::Journal& calls) {
-    std::vector<std::size_t> positions;
-    positions.reserve(calls.size());
-    std::size_t position = 0;
-    for (const Journal::Record& call : calls) {
-        positions.push_back(simhost::isNoThrow(call.op) ? 0 : ++position);
-    }
-    return positions;
-}
-
-std::optional<ThrownCall> thrownCall(const simhost::Journal& calls) {
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
-        if (calls[i].kind == Result::Kind::Threw) {
-            return ThrownCall{i, position, calls[i].op};
-        }
-    }
-    return std::nullopt;
-}
-
-std::string describe(const ThrownCall& thrown) {
+std::string describe(const simhost::Journal::Record& thrown) {
     return "the host threw at call " + std::to_string(thrown.position) + " (" +
            simhost::opName(thrown.op) + ")";
 }

@@ -13,27 +13,17 @@
 
 namespace accelprops {
 
-// The fault position of each call (counted from 1 as "failure": {"call": n}
-// counts them), or 0 for calls that run in destructors and have none.
-std::vector<std::size_t> faultPositions(const simhost::Journal& calls);
-
-// The call the host threw from, if any.
-struct ThrownCall {
-    std::size_t index;    // in the journal
-    std::size_t position; // as faultPositions() numbers it
-    simhost::Op op;
-};
-std::optional<ThrownCall> thrownCall(const simhost::Journal& calls);
-
-// E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)".
-std::string describe(const ThrownCall& thrown);
+// E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)", of the
+// call the host threw from.
+std::string describe(const simhost::Journal::Record& thrown);
 
 using Params = std::map<std::string, std::string>;
 
 // Everything the report says about a run beyond the map itself, read from
 // the journal in one pass.
 struct RunReading {
-    std::optional<ThrownCall> thrown;
+    // The call the host threw from, if any.
+    std::optional<simhost::Journal::Record> thrown;
     // The filler's keys that the run did not write, in the map's order: all
     // of them when the host threw before the _AVAILABLE keys, the _ENABLED
     // keys when it threw later. A key the map held before may still stand in it.
