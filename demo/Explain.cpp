@@ -14,9 +14,9 @@
 namespace accelprops {
 namespace {
 
+using simhost::AnswerKind;
 using simhost::Journal;
 using simhost::Op;
-using simhost::Result;
 using StringId = Journal::StringId;
 
 Side sideOf(Op op) {
@@ -46,7 +46,7 @@ public:
     // A call that threw gave no answer: the questions it asked are not answered.
     Answers(const Journal& calls, Detail detail) {
         for (const Journal::Record& call : calls) {
-            if (call.kind != Result::Kind::Threw) {
+            if (call.kind != AnswerKind::Threw) {
                 take(call, detail);
             }
         }
@@ -63,8 +63,7 @@ public:
     const Name* name(std::int32_t value) const { return find(names_, value); }
     // GetDecoderImplNames(selector) / GetEncoderImplNames(selector): the answer's record.
     const Journal::Record* implNames(Side side, std::int32_t selector) const {
-        const auto* found = find(lists_[index(side)], selector);
-        return found != nullptr ? *found : nullptr;
+        return find(lists_[index(side)], selector);
     }
     // GetDecodersForImpl(name) / GetEncodersForImpl(name).
     std::optional<std::size_t> filed(Side side, StringId name) const {
@@ -86,16 +85,16 @@ private:
     void take(const Journal::Record& call, Detail detail) {
         switch (call.op) {
         case Op::GetCodecFactory:
-            nullFactory = nullFactory || (call.kind == Result::Kind::Handle && !call.value);
+            nullFactory = nullFactory || (call.kind == AnswerKind::Handle && !call.value);
             break;
         case Op::GetEncoderPolicy:
         case Op::GetDecoderPolicy:
-            if (call.kind == Result::Kind::Handle && !call.value) {
+            if (call.kind == AnswerKind::Handle && !call.value) {
                 nullPolicy[index(sideOf(call.op))] = true;
             }
             break;
         case Op::AcceleratorTypeToImplName:
-            if (call.kind == Result::Kind::Name && call.argCount > 0) {
+            if (call.kind == AnswerKind::Name && call.argCount > 0) {
                 Name& name =
                     names_.try_emplace(static_cast<std::int32_t>(call.args[0])).first->second;
                 name.id = name.answered == 0 ? static_cast<StringId>(call.answer) : name.id;
@@ -104,22 +103,22 @@ private:
             break;
         case Op::GetDecoderImplNames:
         case Op::GetEncoderImplNames:
-            if (call.kind == Result::Kind::NameList && call.argCount > 0) {
+            if (call.kind == AnswerKind::NameList && call.argCount > 0) {
                 lists_[index(sideOf(call.op))].try_emplace(static_cast<std::int32_t>(call.args[0]),
-                                                           &call);
+                                                           call);
             }
             break;
         case Op::GetDecodersForImpl:
         case Op::GetEncodersForImpl:
-            if (call.kind == Result::Kind::Entries && call.argCount > 0 && call.textArgs) {
+            if (call.kind == AnswerKind::Entries && call.argCount > 0 && call.textArgs) {
                 filed_[index(sideOf(call.op))].try_emplace(call.args[0],
                                                            static_cast<std::size_t>(call.answer));
             }
             break;
         case Op::IsImplDisabled:
-            if (call.kind == Result::Kind::Bool && call.argCount > 1 && call.textArgs) {
+            if (call.kind == AnswerKind::Bool && call.argCount > 1 && call.textArgs) {
                 const Side side =
-                    call.target == simhost::Target::EncoderPolicy ? Side::Encoder : Side::Decoder;
+                    call.object == simhost::Object::EncoderPolicy ? Side::Encoder : Side::Decoder;
                 judge(policies_[index(side)][call.args[1]], call.args[0], call.value, detail);
             }
             break;
@@ -143,7 +142,7 @@ private:
     }
 
     std::unordered_map<std::int32_t, Name> names_;
-    std::array<std::unordered_map<std::int32_t, const Journal::Record*>, 2> lists_;
+    std::array<std::unordered_map<std::int32_t, Journal::Record>, 2> lists_;
     std::array<std::unordered_map<StringId, std::size_t>, 2> filed_;
     std::array<std::unordered_map<StringId, PolicyAnswers>, 2> policies_;
 };
@@ -265,7 +264,12 @@ struct Stop {
 Stop stopOf(const Journal& calls, const Answers& answers, const AcceleratorExplanation& last,
             bool interrupted) {
     Stop stop;
-    stop.thrown = thrownCall(calls);
+    for (const Journal::Record& call : calls) {
+        if (call.kind == AnswerKind::Threw) {
+            stop.thrown = call;
+            break;
+        }
+    }
     if (!stop.thrown && !interrupted) {
         return stop;
     }
@@ -282,27 +286,6 @@ const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 } // namespace
 
 const char* sideName(Side side) { return side == Side::Decoder ? "decoder" : "encoder"; }
-
-std::vector<std::size_t> faultPositions(const simhost::Journal& calls) {
-    std::vector<std::size_t> positions;
-    positions.reserve(calls.size());
-    std::size_t position = 0;
-    for (const Journal::Record& call : calls) {
-        positions.push_back(simhost::isNoThrow(call.op) ? 0 : ++position);
-    }
-    return positions;
-}
-
-std::optional<ThrownCall> thrownCall(const simhost::Journal& calls) {
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
-        if (calls[i].kind == Result::Kind::Threw) {
-            return ThrownCall{i, position, calls[i].op};
-        }
-    }
-    return std::nullopt;
-}
 
 std::string describe(const ThrownCall& thrown) {
     return "the host threw at call " + std::to_string(thrown.position) + " (" +

@@ -3,7 +3,6 @@
 // Explanation.h, their text and JSON in ExplanationText.h.
 #pragma once
 
-#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,14 +13,8 @@
 
 namespace accelprops {
 
-// The fault position of each call (counted from 1 as "failure": {"call": n}
-// counts them), or 0 for calls that run in destructors and have none.
-std::vector<std::size_t> faultPositions(const simhost::Journal& calls);
-
-// The call the host threw from, if any.
-std::optional<ThrownCall> thrownCall(const simhost::Journal& calls);
-
-// E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)".
+// E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)", of the
+// call the host threw from.
 std::string describe(const ThrownCall& thrown);
 
 using Params = std::map<std::string, std::string>;

@@ -23,12 +23,9 @@ inline constexpr std::size_t index(Side side) { return static_cast<std::size_t>(
 // "decoder", "encoder"
 const char* sideName(Side side);
 
-// The call the host threw from, if any.
-struct ThrownCall {
-    std::size_t index;    // in the journal
-    std::size_t position; // the fault position ("failure": {"call": n} counts them)
-    simhost::Op op;
-};
+// The call the host threw from: its record, with its fault position
+// ("failure": {"call": n} counts them) and operation.
+using ThrownCall = simhost::Journal::Record;
 
 // Every string below is a view of the journal's pool: valid while the
 // journal that the explanations were read from lives.

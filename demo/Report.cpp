@@ -133,17 +133,16 @@ void printTable(std::ostream& out, const ReportOptions& options, const Outcome& 
 void printTrace(std::ostream& out, const Outcome& outcome) {
     std::size_t last = 0;
     for (const simhost::Journal::Record& call : outcome.calls) {
-        last += simhost::isNoThrow(call.op) ? 0U : 1U;
+        last = std::max(last, call.position);
     }
     const int width = static_cast<int>(std::to_string(last).size());
-    std::size_t position = 0;
     out << "\nhost calls (numbered: the fault positions that \"failure\": {\"call\": n} counts):\n";
     for (const simhost::Journal::Record& call : outcome.calls) {
         out << "  " << std::right << std::setw(width);
-        if (simhost::isNoThrow(call.op)) {
+        if (call.position == 0) {
             out << "";
         } else {
-            out << ++position;
+            out << call.position;
         }
         out << "  " << outcome.calls.answerText(call) << "\n";
     }
@@ -170,16 +169,16 @@ void printTrace(std::ostream& out, const Outcome& outcome) {
 // A call's result as a JSON value: a count, a bool, a name, a list of names,
 // the object handed out or null.
 ordered_json resultJson(const simhost::Journal& calls, const simhost::Journal::Record& call) {
-    using Kind = simhost::Result::Kind;
+    using Kind = simhost::AnswerKind;
     switch (call.kind) {
     case Kind::Bool:
         return call.value;
     case Kind::Entries:
         return call.answer;
     case Kind::Handle:
-        return call.value ? ordered_json(simhost::Journal::targetName(
-                                static_cast<simhost::Target>(call.answer)))
-                          : ordered_json(nullptr);
+        return call.value
+                   ? ordered_json(simhost::objectName(static_cast<simhost::Object>(call.answer)))
+                   : ordered_json(nullptr);
     case Kind::Name:
         return std::string(calls.name(call));
     case Kind::NameList: {
@@ -267,15 +266,14 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
     const std::size_t at = text.rfind(ordered_json(kCallsHere).dump());
     out.write(text.data(), static_cast<std::streamsize>(at));
     out << (outcome.calls.empty() ? "[]" : "[\n");
-    std::size_t position = 0;
     bool first = true;
     for (const simhost::Journal::Record& call : outcome.calls) {
-        ordered_json entry = {{"position", simhost::isNoThrow(call.op) ? ordered_json(nullptr)
-                                                                       : ordered_json(++position)},
-                              {"call", outcome.calls.text(call)}};
-        if (call.kind == simhost::Result::Kind::Threw) {
+        ordered_json entry = {
+            {"position", call.position == 0 ? ordered_json(nullptr) : ordered_json(call.position)},
+            {"call", outcome.calls.text(call)}};
+        if (call.kind == simhost::AnswerKind::Threw) {
             entry["threw"] = true;
-        } else if (call.kind != simhost::Result::Kind::None) {
+        } else if (call.kind != simhost::AnswerKind::None) {
             entry["result"] = resultJson(outcome.calls, call);
         }
         out << (first ? "" : ",\n") << "      " << dumped(entry, 3);

@@ -65,12 +65,14 @@ FillerRun run(const simhost::MediaCore& core, std::size_t failAt = 0) {
 // agrees with its value.
 TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenAtEveryPosition) {
     const simhost::MediaCore core = everyAcceleratorListed();
-    const std::vector<std::size_t> positions = accelprops::faultPositions(run(core).calls);
-    const std::size_t last = *std::max_element(positions.begin(), positions.end());
+    std::size_t last = 0;
+    for (const simhost::Journal::Record& call : run(core).calls) {
+        last = std::max(last, call.position);
+    }
     ASSERT_GT(last, 60u);
     for (std::size_t k = 1; k <= last; ++k) {
         const FillerRun r = run(core, k);
-        const auto thrown = accelprops::thrownCall(r.calls);
+        const auto& thrown = r.reading.thrown;
         ASSERT_TRUE(thrown) << "position " << k;
         EXPECT_EQ(thrown->position, k);
         std::vector<std::string> missing;
@@ -194,8 +196,10 @@ TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenForEachShapeOfTheTests) {
         {"no names", with([](simhost::MediaCore& c) { c.implNames.clear(); })},
     };
     for (const auto& [name, core] : cores) {
-        const std::vector<std::size_t> positions = accelprops::faultPositions(run(core).calls);
-        const std::size_t last = *std::max_element(positions.begin(), positions.end());
+        std::size_t last = 0;
+        for (const simhost::Journal::Record& call : run(core).calls) {
+            last = std::max(last, call.position);
+        }
         for (std::size_t k = 1; k <= last; ++k) {
             const FillerRun r = run(core, k);
             std::vector<std::string> missing;
