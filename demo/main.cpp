@@ -144,7 +144,8 @@ int run(int argc, char** argv) {
         printRecording(std::cout, std::cerr, std::move(profile));
         return finishOutput(errno);
     }
-    const Outcome outcome = runFiller(std::move(profile));
+    const Outcome outcome =
+        runFiller(std::move(profile), options->explain ? Detail::Entries : Detail::Values);
     const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
                                options->trace, options->explain};
     errno = 0;
