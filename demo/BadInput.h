@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "simhost/Journal.h"
+#include "DisplayText.h"
 
 namespace accelprops {
 
@@ -26,13 +26,13 @@ inline std::string leftOut(std::size_t bytes) {
 }
 
 // `text` as a message quotes a name or string of the input: in double quotes
-// with simhost::quoted's escapes, cut after kExcerptBytes bytes, which
+// with inQuotes' escapes, cut after kExcerptBytes bytes, which
 // "..." and the count of the bytes left out mark: "abc..." (5 bytes left out).
 inline std::string quotedExcerpt(std::string_view text) {
     if (text.size() <= kExcerptBytes) {
-        return simhost::quoted(text);
+        return inQuotes(text);
     }
-    std::string quoted = simhost::quoted(text.substr(0, kExcerptBytes));
+    std::string quoted = inQuotes(text.substr(0, kExcerptBytes));
     quoted.insert(quoted.size() - 1, "...");
     return quoted + leftOut(text.size() - kExcerptBytes);
 }

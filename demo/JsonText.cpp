@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "BadInput.h"
+#include "DisplayText.h"
 #include "JsonPath.h"
 
 namespace accelprops {
@@ -197,7 +198,7 @@ std::string printable(std::string_view text) {
         if (byte >= 0x20 && byte < 0x7f) {
             out += c;
         } else {
-            const std::string escaped = simhost::quoted(std::string_view(&c, 1));
+            const std::string escaped = inQuotes(std::string_view(&c, 1));
             out += escaped.substr(1, escaped.size() - 2);
         }
     }

@@ -22,6 +22,7 @@
 
 #include "Accelerators.h"
 #include "BadInput.h"
+#include "DisplayText.h"
 #include "JsonPath.h"
 #include "JsonText.h"
 
@@ -242,7 +243,7 @@ private:
         } else if (oneOfFailed) {
             what = oneOfMessage(value, node);
         } else if (const auto missing = missingField(value, node)) {
-            what = "needs " + simhost::quoted(*missing);
+            what = "needs " + inQuotes(*missing);
             const ordered_json& property = node["properties"][*missing];
             if (property.contains("description")) {
                 what += ", " + property["description"].get<std::string>();
@@ -319,9 +320,9 @@ private:
         for (const auto& branch : node["oneOf"]) {
             const std::string field = branch["required"][0].get<std::string>();
             names += names.empty() ? "" : " or ";
-            names += simhost::quoted(field);
+            names += inQuotes(field);
             if (value.contains(field)) {
-                present.push_back(simhost::quoted(field));
+                present.push_back(inQuotes(field));
             }
         }
         if (present.size() > 1) {
