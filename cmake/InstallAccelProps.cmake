@@ -78,11 +78,29 @@ else()
             DESTINATION "${ZORVEL_ACCEL_PROPS_BIN_DIR}" COMPONENT accel-props)
         list(APPEND _stripped "${ZORVEL_ACCEL_PROPS_BIN_DIR}/$<TARGET_FILE_NAME:${_target}>")
     endforeach()
+    # The runtime DLLs go with their licences, which ask that their notices
+    # travel with every copy: the copyright file of the Debian package that
+    # holds each DLL, as licenses/<package>.copyright.
+    set(_licensed)
     foreach(_dll IN LISTS ZORVEL_MINGW_RUNTIME_DLLS)
         install(PROGRAMS "${_dll}" DESTINATION "${ZORVEL_ACCEL_PROPS_BIN_DIR}"
             COMPONENT accel-props)
         get_filename_component(_name "${_dll}" NAME)
         list(APPEND _stripped "${ZORVEL_ACCEL_PROPS_BIN_DIR}/${_name}")
+        get_filename_component(_real "${_dll}" REALPATH)
+        execute_process(COMMAND dpkg-query -S "${_real}" OUTPUT_VARIABLE _owner
+            RESULT_VARIABLE _rc ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(REGEX REPLACE ":.*" "" _package "${_owner}")
+        if(NOT _rc EQUAL 0 OR NOT EXISTS "/usr/share/doc/${_package}/copyright")
+            message(FATAL_ERROR "no licence found for ${_dll}: the Debian package that "
+                                "holds it should have /usr/share/doc/<package>/copyright")
+        endif()
+        if(NOT _package IN_LIST _licensed)
+            list(APPEND _licensed "${_package}")
+            install(FILES "/usr/share/doc/${_package}/copyright"
+                DESTINATION "${ZORVEL_ACCEL_PROPS_DOC_DIR}/licenses"
+                RENAME "${_package}.copyright" COMPONENT accel-props)
+        endif()
     endforeach()
 endif()
 
