@@ -42,7 +42,7 @@ dl.run dd{margin:0;min-width:0}
 table{border-collapse:collapse;width:100%;table-layout:fixed}
 th,td{border:1px solid var(--line);padding:.5rem;text-align:left;vertical-align:top}
 thead th{background:var(--head)}
-.grid th[scope=row]{width:8rem}
+.grid thead th:first-child{width:8rem}
 .word{display:inline-block;font-weight:700;padding:0 .4rem;border:2px solid currentColor;border-radius:.25rem}
 .yes .word::before{content:"\2713\00a0"/""}
 .no .word::before{content:"\2717\00a0"/""}
@@ -68,7 +68,7 @@ button{font:inherit;padding:.35rem .9rem;border:2px solid var(--fg);border-radiu
 .trace td:first-child,.trace th:first-child{width:4.5rem;text-align:right}
 @media (max-width:40rem){main{padding:.5rem}dl.run{grid-template-columns:minmax(0,1fr)}dl.run dd{margin-bottom:.5rem}
 .grid thead{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%)}
-.grid tr,.grid th,.grid td{display:block;width:auto}.grid th[scope=row]{width:auto;background:var(--head)}
+.grid tr,.grid th,.grid td{display:block;width:auto}.grid th[scope=row]{background:var(--head)}
 .grid td::before{content:attr(data-level)/"";display:block;font-size:.8rem;font-weight:600;color:var(--fg)}
 .grid tr{margin-bottom:.75rem}.trace td:first-child,.trace th:first-child{width:3rem}}
 @media print{:root{--bg:#fff;--fg:#000;--muted:#333;--head:#fff;--yes:#fff;--yes-fg:#000;--no:#fff;--no-fg:#000;--part:#fff;--part-fg:#000;--gone:#fff;--alert:#fff;--esc:#fff;--esc-fg:#000}

@@ -255,11 +255,9 @@ const lines = [
 ];
 writeFileSync(path.join(out, "report.md"), lines.join("\n") + "\n");
 console.log(lines.join("\n"));
-let failed = 0;
 for (const r of results) {
-  for (const p of r.problems) {
-    console.error(`check-pages: ${r.label}: ${p}`);
-    failed++;
-  }
+  for (const p of r.problems) console.error(`check-pages: ${r.label}: ${p}`);
 }
+const failed = results.filter((r) => r.problems.length > 0).length;
+writeFileSync(path.join(out, "tally"), `${failed} ${results.length}\n`);
 process.exit(failed === 0 ? 0 : 1);
