@@ -26,7 +26,8 @@ constexpr std::size_t kCallTextLimit = 400;
 // Rows of the map before the run, and entries of one list, shown at most.
 constexpr std::size_t kRowLimit = 1000;
 
-constexpr const char* kStyle = R"(:root{color-scheme:light dark;--bg:#fff;--fg:#1a1a1a;--muted:#555;--line:#bbb;--head:#f3f3f3;--yes:#e2f3e5;--yes-fg:#0f4d1c;--no:#f6e9e9;--no-fg:#6d1b1b;--part:#fff1cc;--part-fg:#5c3d00;--gone:#eee;--alert:#fdeaea;--alert-line:#b71c1c;--esc:#ffe08a;--esc-fg:#3d2c00;--focus:#0b57d0}
+constexpr const char* kStyle =
+    R"(:root{color-scheme:light dark;--bg:#fff;--fg:#1a1a1a;--muted:#555;--line:#bbb;--head:#f3f3f3;--yes:#e2f3e5;--yes-fg:#0f4d1c;--no:#f6e9e9;--no-fg:#6d1b1b;--part:#fff1cc;--part-fg:#5c3d00;--gone:#eee;--alert:#fdeaea;--alert-line:#b71c1c;--esc:#ffe08a;--esc-fg:#3d2c00;--focus:#0b57d0}
 @media (prefers-color-scheme:dark){:root{--bg:#151515;--fg:#ececec;--muted:#b5b5b5;--line:#555;--head:#222;--yes:#173d20;--yes-fg:#c4f2cd;--no:#3f1d1d;--no-fg:#ffd2d2;--part:#3d2f0a;--part-fg:#ffe3a3;--gone:#2a2a2a;--alert:#3a1515;--alert-line:#ff7a7a;--esc:#5c4700;--esc-fg:#fff0c2;--focus:#8ab4f8}}
 *{box-sizing:border-box}
 body{margin:0;background:var(--bg);color:var(--fg);font:16px/1.5 system-ui,sans-serif}
@@ -164,8 +165,8 @@ void stopAlert(std::string& page, const Outcome& outcome, std::string_view expla
             page += ", at call " + std::to_string(thrown->position) + ", " +
                     code(simhost::opName(thrown->op));
         }
-        page += ", with the message:</p>\n<pre class=\"message\">" + text(outcome.message) +
-                "</pre>\n";
+        page +=
+            ", with the message:</p>\n<pre class=\"message\">" + text(outcome.message) + "</pre>\n";
     } else {
         // As the text report's first line says it.
         page += "<h2 id=\"stop-h\">The run stopped: the map is incomplete</h2>\n<p>" +
@@ -190,11 +191,11 @@ void cell(std::string& page, const Outcome& outcome, const std::string& key, con
     if (written && value != outcome.params.end()) {
         kind = value->second == "YES" ? (partly ? "yes partly" : "yes") : "no";
     }
-    page += "<td class=\"cell " + kind + "\" data-key=\"" + key + "\" data-level=\"" + level +
-            "\">";
+    page +=
+        "<td class=\"cell " + kind + "\" data-key=\"" + key + "\" data-level=\"" + level + "\">";
     if (written && value != outcome.params.end()) {
-        page += "<span class=\"word\"><span class=\"value\">" + text(value->second) +
-                "</span></span>";
+        page +=
+            "<span class=\"word\"><span class=\"value\">" + text(value->second) + "</span></span>";
         if (partly) {
             page += "<span class=\"tag\">partly enabled</span>";
         }
@@ -209,9 +210,10 @@ void cell(std::string& page, const Outcome& outcome, const std::string& key, con
 }
 
 void grid(std::string& page, const Outcome& outcome) {
-    page += "<section aria-labelledby=\"props-h\">\n<h2 id=\"props-h\">The eight properties</h2>\n"
-            "<table class=\"grid\">\n<thead><tr><th scope=\"col\">Accelerator</th>"
-            "<th scope=\"col\">Available</th><th scope=\"col\">Enabled</th></tr></thead>\n<tbody>\n";
+    page +=
+        "<section aria-labelledby=\"props-h\">\n<h2 id=\"props-h\">The eight properties</h2>\n"
+        "<table class=\"grid\">\n<thead><tr><th scope=\"col\">Accelerator</th>"
+        "<th scope=\"col\">Available</th><th scope=\"col\">Enabled</th></tr></thead>\n<tbody>\n";
     for (const Accelerator& a : kAccelerators) {
         page += "<tr><th scope=\"row\"><code>" + std::string(a.prefix) + "</code></th>";
         cell(page, outcome, availableKey(a), "Available");

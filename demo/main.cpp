@@ -162,7 +162,7 @@ int run(int argc, char** argv) {
         printRecording(std::cout, std::cerr, std::move(profile));
         return finishOutput(errno);
     }
-    const RunInfo info{!options->profilePath         ? std::string(kDefaultProfileName)
+    const RunInfo info{!options->profilePath          ? std::string(kDefaultProfileName)
                        : *options->profilePath == "-" ? std::string(kStandardInputName)
                                                       : *options->profilePath,
                        profile.description, ACCEL_PROPS_VERSION};

@@ -28,7 +28,9 @@ std::string exact(std::string_view text) {
     return out;
 }
 
-std::string esc(std::string_view inner) { return "<span class=\"esc\">" + std::string(inner) + "</span>"; }
+std::string esc(std::string_view inner) {
+    return "<span class=\"esc\">" + std::string(inner) + "</span>";
+}
 
 TEST(HtmlTextTest, ShowsTextAsTextAndWhatHidesOrReordersAsEscapes) {
     using namespace std::string_literals;
@@ -45,9 +47,15 @@ TEST(HtmlTextTest, ShowsTextAsTextAndWhatHidesOrReordersAsEscapes) {
         {"x\n\t\x7fy", "x" + esc("\\x0A\\x09\\x7F") + "y"},
         {"\xC2\x85", esc("\\u{0085}")}, // NEL, a C1 control
         // Bidirectional controls, zero-width and other invisible characters.
-        {"\xE2\x80\xAE" "gpj.exe", esc("\\u{202E}") + "gpj.exe"},
-        {"\xE2\x81\xA6" "a" "\xE2\x81\xA9", esc("\\u{2066}") + "a" + esc("\\u{2069}")},
-        {"\xD8\x9C\xE2\x80\x8F\xE2\x80\x8B\xEF\xBB\xBF", esc("\\u{061C}\\u{200F}\\u{200B}\\u{FEFF}")},
+        {"\xE2\x80\xAE"
+         "gpj.exe",
+         esc("\\u{202E}") + "gpj.exe"},
+        {"\xE2\x81\xA6"
+         "a"
+         "\xE2\x81\xA9",
+         esc("\\u{2066}") + "a" + esc("\\u{2069}")},
+        {"\xD8\x9C\xE2\x80\x8F\xE2\x80\x8B\xEF\xBB\xBF",
+         esc("\\u{061C}\\u{200F}\\u{200B}\\u{FEFF}")},
         {"\xE2\x80\xA8", esc("\\u{2028}")},
         {"\xF3\xA0\x80\x81", esc("\\u{E0001}")}, // a tag character
         {"\xEE\x80\x80\xF4\x8F\xBF\xBF", esc("\\u{E000}\\u{10FFFF}")},
@@ -97,13 +105,18 @@ std::size_t count(const std::string& text, std::string_view what) {
 }
 
 TEST(HtmlReportTest, ProfileStringsNeverBecomeMarkupAndNothingIsFetched) {
-    const std::string evil = R"(<script>x()</script></details><img src=\"http://192.0.2.1/a\"> \u202e)";
+    const std::string evil =
+        R"(<script>x()</script></details><img src=\"http://192.0.2.1/a\"> \u202e)";
     const std::string text = page(R"({"description": ")" + evil + R"(",
-        "implNames": {"IM_HW": ")" + evil + R"("},
-        "codecFactory": {"decoderImplNames": [")" + evil + R"("], "decoders": {")" + evil +
+        "implNames": {"IM_HW": ")" +
+                                  evil + R"("},
+        "codecFactory": {"decoderImplNames": [")" +
+                                  evil + R"("], "decoders": {")" + evil +
                                   R"(": ["e"]}},
-        "params": {")" + evil + R"(": ")" + evil + R"("},
-        "failure": {"op": "IPolicyEx::IsImplDisabled", "message": ")" + evil + R"("}})");
+        "params": {")" + evil + R"(": ")" +
+                                  evil + R"("},
+        "failure": {"op": "IPolicyEx::IsImplDisabled", "message": ")" +
+                                  evil + R"("}})");
     EXPECT_EQ(count(text, "<script"), 1U); // the page's own
     EXPECT_EQ(count(text, "<details"), 2U);
     EXPECT_EQ(count(text, "</details>"), 2U);
@@ -134,11 +147,10 @@ TEST(HtmlReportTest, TraceBeyondThePageBoundSaysWhatItLeavesOut) {
         entries += (i == 0 ? "\"e" : ",\"e") + std::to_string(i) + "\"";
     }
     const std::string name(500, 'n');
-    const std::string text =
-        page(R"({"implNames": {"IM_HW": ")" + name + R"(", "NVENC": ")" + name +
-             R"(", "NVDEC": ")" + name + R"(", "AMF": ")" + name +
-             R"("}, "codecFactory": {"decoderImplNames": [")" + name + R"("], "decoders": {")" +
-             name + R"(": [)" + entries + "]}}}");
+    const std::string text = page(R"({"implNames": {"IM_HW": ")" + name + R"(", "NVENC": ")" +
+                                  name + R"(", "NVDEC": ")" + name + R"(", "AMF": ")" + name +
+                                  R"("}, "codecFactory": {"decoderImplNames": [")" + name +
+                                  R"("], "decoders": {")" + name + R"(": [)" + entries + "]}}}");
     EXPECT_LE(text.size(), 10'000'000U);
     EXPECT_THAT(text, HasSubstr("calls and leaves out"));
     EXPECT_THAT(text, HasSubstr("<code>--trace</code> in the text or JSON format prints them all"));
