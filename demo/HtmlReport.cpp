@@ -11,6 +11,8 @@
 
 #include "Accelerators.h"
 #include "Explain.h"
+#include "Explanation.h"
+#include "ExplanationText.h"
 #include "HtmlText.h"
 
 namespace accelprops {
@@ -59,7 +61,12 @@ thead th{background:var(--head)}
 .alert h2{margin:.25rem 0}
 .esc{background:var(--esc);color:var(--esc-fg);border:1px dotted currentColor;border-radius:2px;font-family:ui-monospace,monospace}
 .note{color:var(--muted)}
-.answers td,.answers th{font-size:.95rem}
+.answers{border-top:1px solid var(--line);margin-top:1rem}
+.answers h3{font-size:1.05rem;margin:.75rem 0 .25rem}
+.sides{display:grid;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));gap:1rem}
+.side h4{margin:.25rem 0}.side dl{margin:0}.side dt{font-weight:600}.side dd{margin:0 0 .4rem 1rem}
+.verdict{font-weight:700;border:1px solid currentColor;border-radius:.2rem;padding:0 .25rem}
+.refused{border-style:dashed}
 ul.entries{margin:0;padding-left:1.25rem}
 details{margin:.5rem 0}
 summary{cursor:pointer;font-weight:600}
@@ -153,7 +160,8 @@ void joinedKeys(std::string& page, const std::vector<std::string>& keys) {
 }
 
 // Why the run stopped, above the grid, when it did.
-void stopAlert(std::string& page, const Outcome& outcome, std::string_view explained) {
+void stopAlert(std::string& page, const Outcome& outcome, const Explanations& run,
+               std::string_view explained) {
     if (outcome.end == End::Completed) {
         return;
     }
@@ -161,7 +169,7 @@ void stopAlert(std::string& page, const Outcome& outcome, std::string_view expla
     if (outcome.end == End::HostThrew) {
         page += "<h2 id=\"stop-h\">The host threw: the map is incomplete</h2>\n<p>In " +
                 code(outcome.stage);
-        if (const auto& thrown = outcome.reading.thrown) {
+        if (const auto& thrown = run.thrown) {
             page += ", at call " + std::to_string(thrown->position) + ", " +
                     code(simhost::opName(thrown->op));
         }
@@ -172,28 +180,25 @@ void stopAlert(std::string& page, const Outcome& outcome, std::string_view expla
         page += "<h2 id=\"stop-h\">The run stopped: the map is incomplete</h2>\n<p>" +
                 text(explained.substr(0, explained.find('\n'))) + "</p>\n";
     }
-    if (!outcome.reading.notWritten.empty()) {
+    if (!run.notWritten.empty()) {
         page += "<p>Not written: ";
-        joinedKeys(page, outcome.reading.notWritten);
+        joinedKeys(page, run.notWritten);
         page += "</p>\n";
     }
     page += "</section>\n";
 }
 
-void cell(std::string& page, const Outcome& outcome, const std::string& key, const char* level) {
-    const auto& notWritten = outcome.reading.notWritten;
-    const bool written = std::find(notWritten.begin(), notWritten.end(), key) == notWritten.end();
-    const auto value = outcome.params.find(key);
-    const auto reason = outcome.reading.reasons.find(key);
-    const std::string why = reason == outcome.reading.reasons.end() ? "" : reason->second;
-    const bool partly = why.find("(partly enabled)") != std::string::npos;
+void cell(std::string& page, const Outcome& outcome, const Explanations& run,
+          const AcceleratorExplanation& accelerator, const Explanation& property) {
+    const auto value = outcome.params.find(property.key);
+    const bool partly = property.reason == Reason::PartlyEnabled;
     std::string kind = "unwritten";
-    if (written && value != outcome.params.end()) {
+    if (property.written() && value != outcome.params.end()) {
         kind = value->second == "YES" ? (partly ? "yes partly" : "yes") : "no";
     }
-    page +=
-        "<td class=\"cell " + kind + "\" data-key=\"" + key + "\" data-level=\"" + level + "\">";
-    if (written && value != outcome.params.end()) {
+    page += "<td class=\"cell " + kind + "\" data-key=\"" + property.key + "\" data-level=\"" +
+            (property.property == Property::Available ? "Available" : "Enabled") + "\">";
+    if (property.written() && value != outcome.params.end()) {
         page +=
             "<span class=\"word\"><span class=\"value\">" + text(value->second) + "</span></span>";
         if (partly) {
@@ -206,21 +211,121 @@ void cell(std::string& page, const Outcome& outcome, const std::string& key, con
                     text(value->second) + "</span> from before the run</span>";
         }
     }
-    page += "<p class=\"reason\">" + text(why) + "</p></td>";
+    page += "<p class=\"reason\">" + text(reasonText(run, accelerator, property)) + "</p></td>";
 }
 
-void grid(std::string& page, const Outcome& outcome) {
+void grid(std::string& page, const Outcome& outcome, const Explanations& run) {
     page +=
         "<section aria-labelledby=\"props-h\">\n<h2 id=\"props-h\">The eight properties</h2>\n"
         "<table class=\"grid\">\n<thead><tr><th scope=\"col\">Accelerator</th>"
         "<th scope=\"col\">Available</th><th scope=\"col\">Enabled</th></tr></thead>\n<tbody>\n";
-    for (const Accelerator& a : kAccelerators) {
-        page += "<tr><th scope=\"row\"><code>" + std::string(a.prefix) + "</code></th>";
-        cell(page, outcome, availableKey(a), "Available");
-        cell(page, outcome, enabledKey(a), "Enabled");
+    for (const AcceleratorExplanation& a : run.accelerators) {
+        page += "<tr><th scope=\"row\"><code>" + std::string(a.accelerator.prefix) + "</code></th>";
+        cell(page, outcome, run, a, a.available);
+        cell(page, outcome, run, a, a.enabled);
         page += "</tr>\n";
     }
     page += "</tbody>\n</table>\n</section>\n";
+}
+
+// `items` as codes joined by commas, the first kRowLimit of them.
+template <typename Items, typename Show>
+void bounded(std::string& page, const Items& items, Show show, const char* tag) {
+    std::size_t shown = 0;
+    page += std::string("<") + tag + (tag[0] == 'u' ? " class=\"entries\">" : ">");
+    for (const auto& item : items) {
+        if (shown == kRowLimit) {
+            break;
+        }
+        page += tag[0] == 'u' ? "<li>" : (shown == 0 ? "" : ", ");
+        show(item);
+        page += tag[0] == 'u' ? "</li>" : "";
+        ++shown;
+    }
+    page += std::string("</") + tag + ">";
+    if (items.size() > shown) {
+        page += " <span class=\"note\">and " + std::to_string(items.size() - shown) +
+                " more, which the text and JSON formats list</span>";
+    }
+}
+
+void side(std::string& page, const Explanations& run, const SideFacts& facts, Side s) {
+    const std::string name = sideName(s);
+    page += "<div class=\"side\"><h4>The " + name +
+            " side</h4>\n<dl>\n<dt>Implementation "
+            "names listed</dt><dd>";
+    switch (facts.implNames.state) {
+    case ImplNames::State::NotAsked:
+        page += "not asked";
+        break;
+    case ImplNames::State::NoFactory:
+        page += "none: the codec factory is null";
+        break;
+    case ImplNames::State::Answered:
+        if (facts.implNames.names.empty()) {
+            page += "none";
+        } else {
+            bounded(
+                page, facts.implNames.names, [&](std::string_view n) { page += code(n); }, "span");
+        }
+        break;
+    }
+    page += "</dd>\n<dt>Entries filed under the name</dt><dd>";
+    page += facts.filed ? std::to_string(*facts.filed) : std::string("not asked");
+    page += "</dd>\n<dt>Asked of the " + name + " policy</dt><dd>";
+    if (run.nullPolicy[index(s)]) {
+        page += "nothing: the " + name +
+                " policy is null, and its entries count as permitted without being asked";
+    } else if (facts.judged.empty()) {
+        page += "nothing";
+    } else {
+        bounded(
+            page, facts.judged,
+            [&](const Judged& j) {
+                page += code(j.entry) +
+                        (j.refused ? " <span class=\"verdict refused\">refused</span> by the " +
+                                         name + " policy"
+                                   : std::string(" <span class=\"verdict\">permitted</span>"));
+                if (j.times > 1) {
+                    page += " (listed " + std::to_string(j.times) + " times)";
+                }
+            },
+            "ul");
+    }
+    page += "</dd>\n</dl></div>\n";
+}
+
+// What the host answered that the reasons rest on.
+void answers(std::string& page, const Explanations& run) {
+    page += "<section aria-labelledby=\"answers-h\">\n<h2 id=\"answers-h\">The host&#39;s "
+            "answers</h2>\n<p>";
+    page += run.nullFactory ? "The codec factory is <strong>null</strong> (GetCodecFactory "
+                              "returned null). "
+                            : "The host handed out a codec factory. ";
+    for (const Side s : kSides) {
+        page += std::string("The ") + sideName(s) + " policy is " +
+                (run.nullPolicy[index(s)] ? "<strong>null</strong>. " : "handed out. ");
+    }
+    page += "</p>\n";
+    for (const AcceleratorExplanation& a : run.accelerators) {
+        const AcceleratorFacts& facts = a.facts;
+        page += "<div class=\"answers\"><h3><code>" + std::string(a.accelerator.prefix) +
+                "</code>: implementation name " +
+                (facts.implName ? code(*facts.implName) : std::string("not asked")) + "</h3>\n<p>";
+        if (!facts.implName) {
+            page += "The host was not asked about it.";
+        } else if (facts.listedOn) {
+            page += std::string("Listed on the ") + sideName(*facts.listedOn) + " side.";
+        } else {
+            page += "On neither side&#39;s list of implementation names.";
+        }
+        page += "</p>\n<div class=\"sides\">\n";
+        for (const Side s : kSides) {
+            side(page, run, facts.side(s), s);
+        }
+        page += "</div></div>\n";
+    }
+    page += "</section>\n";
 }
 
 void params(std::string& page, const Outcome& outcome) {
@@ -248,21 +353,19 @@ void params(std::string& page, const Outcome& outcome) {
 }
 
 // The host calls, while they fit in `budget` bytes, and the references.
-void trace(std::string& page, const Outcome& outcome, std::size_t budget) {
+void trace(std::string& page, const Outcome& outcome, const Explanations& run, std::size_t budget) {
     const simhost::Journal& calls = outcome.calls;
     std::string rows;
-    std::size_t position = 0;
     std::size_t shown = 0;
     for (const simhost::Journal::Record& call : calls) {
         if (rows.size() >= budget) {
             break;
         }
-        const bool numbered = !simhost::isNoThrow(call.op);
-        position += numbered ? 1U : 0U;
         std::string line = calls.text(call);
         std::string answer = calls.answerText(call);
         answer.erase(0, std::min(answer.size(), line.size() + 4)); // "call -> answer"
-        rows += "<tr><td>" + (numbered ? std::to_string(position) : std::string()) + "</td><td>";
+        rows += "<tr><td>" + (call.position != 0 ? std::to_string(call.position) : std::string()) +
+                "</td><td>";
         for (std::string* part : {&line, &answer}) {
             if (part->size() > kCallTextLimit) {
                 const std::size_t more = part->size() - kCallTextLimit;
@@ -291,7 +394,12 @@ void trace(std::string& page, const Outcome& outcome, std::size_t budget) {
             "scope=\"col\">After</th></tr></thead>\n<tbody>\n";
     for (const References& r : outcome.references) {
         page += "<tr><td>" + code(simhost::objectName(r.object)) + "</td>";
-        if (outcome.reading.nullHandle.at(static_cast<std::size_t>(r.object))) {
+        const bool null =
+            r.object == simhost::Object::Factory
+                ? run.nullFactory
+                : run.nullPolicy[index(r.object == simhost::Object::EncoderPolicy ? Side::Encoder
+                                                                                  : Side::Decoder)];
+        if (null) {
             page += "<td colspan=\"2\">null (handed out as a null handle)</td></tr>\n";
             continue;
         }
@@ -314,11 +422,15 @@ void asText(std::string& page, std::string_view explained) {
 void printHtmlReport(std::ostream& out, const RunInfo& run, const ReportOptions& options,
                      const Outcome& outcome) {
     const std::string explained = explainText(outcome);
+    // With the entries each policy was asked about, which the reasons name.
+    const Explanations explanations = explain(outcome.calls, outcome.prefilled, outcome.params,
+                                              outcome.end == End::Internal, Detail::Entries);
     std::string page;
     head(page, run);
     whatWasRun(page, run, options, outcome);
-    stopAlert(page, outcome, explained);
-    grid(page, outcome);
+    stopAlert(page, outcome, explanations, explained);
+    grid(page, outcome, explanations);
+    answers(page, explanations);
     params(page, outcome);
     std::string rest;
     asText(rest, explained);
@@ -327,7 +439,7 @@ void printHtmlReport(std::ostream& out, const RunInfo& run, const ReportOptions&
     rest += "</script>\n</body>\n</html>\n";
     if (options.trace) {
         const std::size_t used = page.size() + rest.size();
-        trace(page, outcome, used < kPageBudget ? kPageBudget - used : 0);
+        trace(page, outcome, explanations, used < kPageBudget ? kPageBudget - used : 0);
     }
     out.write(page.data(), static_cast<std::streamsize>(page.size()));
     out.write(rest.data(), static_cast<std::streamsize>(rest.size()));

@@ -42,7 +42,9 @@ struct Outcome {
     bool faultFired = false;
     simhost::Journal calls;
     std::vector<References> references;
-    RunReading reading;
+    // What the run rests on, read from the journal: the thrown call, the keys
+    // not written, the null handles; values only (Detail::Values).
+    Explanations reading;
 };
 
 // Sets the host up as `profile` says, creates the filler through its

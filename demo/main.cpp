@@ -17,6 +17,7 @@
 
 #include "BadInput.h"
 #include "DefaultProfile.h"
+#include "DisplayText.h"
 #include "HtmlReport.h"
 #include "Profile.h"
 #include "Record.h"
@@ -130,21 +131,6 @@ int finishOutput(int earlier = 0) {
     return kExitWriteFailed;
 }
 
-// `text` with its control characters escaped, so that a message stays one line.
-std::string oneLine(std::string_view text) {
-    std::string line;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            const std::string escaped = simhost::quoted(std::string_view(&c, 1));
-            line += escaped.substr(1, escaped.size() - 2);
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
     if (!options) {
@@ -185,7 +171,7 @@ int run(int argc, char** argv) {
         break;
     case End::HostThrew:
         std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
-                  << simhost::quoted(outcome.message) << "\n";
+                  << inQuotes(outcome.message) << "\n";
         return kExitHostThrew;
     case End::Internal:
         std::cerr << "accel-props: internal error in " << outcome.stage << ": "
@@ -211,7 +197,7 @@ int main(int argc, char** argv) {
         std::cerr << "accel-props: internal error: out of memory\n";
         return kExitInternal;
     } catch (const std::exception& error) {
-        std::cerr << "accel-props: internal error: " << simhost::quoted(error.what()) << "\n";
+        std::cerr << "accel-props: internal error: " << inQuotes(error.what()) << "\n";
         return kExitInternal;
     } catch (...) {
         std::cerr << "accel-props: internal error: an exception of unknown type\n";
