@@ -211,6 +211,7 @@ async function check(browser, c, docs) {
     }
   }
   if (docs && docs.has(c.label)) {
+    await page.evaluate(() => { document.getElementById("copy-status").textContent = ""; });
     await page.emulateMedia({ colorScheme: "light" });
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.screenshot({ path: path.join(docs.dir, docs.get(c.label)), fullPage: true });
