@@ -95,10 +95,14 @@ private:
             break;
         case Op::AcceleratorTypeToImplName:
             if (call.kind == AnswerKind::Name && call.argCount > 0) {
-                Name& name =
-                    names_.try_emplace(static_cast<std::int32_t>(call.args[0])).first->second;
-                name.id = name.answered == 0 ? static_cast<StringId>(call.answer) : name.id;
-                ++name.answered;
+                const auto value = static_cast<std::int32_t>(call.args[0]);
+                if (lastName_ == nullptr || lastValue_ != value) {
+                    lastName_ = &names_.try_emplace(value).first->second;
+                    lastValue_ = value;
+                }
+                lastName_->id =
+                    lastName_->answered == 0 ? static_cast<StringId>(call.answer) : lastName_->id;
+                ++lastName_->answered;
             }
             break;
         case Op::GetDecoderImplNames:
@@ -119,7 +123,10 @@ private:
             if (call.kind == AnswerKind::Bool && call.argCount > 1 && call.textArgs) {
                 const Side side =
                     call.object == simhost::Object::EncoderPolicy ? Side::Encoder : Side::Decoder;
-                judge(policies_[index(side)][call.args[1]], call.args[0], call.value, detail);
+                if (last_.policy == nullptr || last_.side != side || last_.name != call.args[1]) {
+                    last_ = {side, call.args[1], &policies_[index(side)][call.args[1]], {}};
+                }
+                judge(call.args[0], call.value, detail);
             }
             break;
         default:
@@ -127,24 +134,37 @@ private:
         }
     }
 
-    static void judge(PolicyAnswers& policy, StringId entry, bool refused, Detail detail) {
+    void judge(StringId entry, bool refused, Detail detail) {
+        PolicyAnswers& policy = *last_.policy;
         ++policy.asked;
         policy.refused += refused ? 1U : 0U;
         if (detail != Detail::Entries) {
             return;
         }
-        const auto [at, fresh] = policy.at.try_emplace(entry, policy.entries.size());
-        if (fresh) {
-            policy.entries.emplace_back(entry, Judged{{}, refused, 1});
-        } else {
-            ++policy.entries[at->second].second.times;
+        if (!last_.entry || policy.entries[*last_.entry].first != entry) {
+            const auto [at, fresh] = policy.at.try_emplace(entry, policy.entries.size());
+            if (fresh) {
+                policy.entries.emplace_back(entry, Judged{{}, refused, 0});
+            }
+            last_.entry = at->second;
         }
+        ++policy.entries[*last_.entry].second.times;
     }
 
     std::unordered_map<std::int32_t, Name> names_;
     std::array<std::unordered_map<std::int32_t, Journal::Record>, 2> lists_;
     std::array<std::unordered_map<StringId, std::size_t>, 2> filed_;
     std::array<std::unordered_map<StringId, PolicyAnswers>, 2> policies_;
+    // The last question of each kind: the filler asks the same one many
+    // times in a row (the 10 s bound on 16.7 million entries under one name).
+    Name* lastName_ = nullptr;
+    std::int32_t lastValue_ = 0;
+    struct LastPolicy {
+        Side side = Side::Decoder;
+        StringId name = 0;
+        PolicyAnswers* policy = nullptr;
+        std::optional<std::size_t> entry; // in policy->entries
+    } last_;
 };
 
 // The filler's kAllImplNames: the one selector it asks the lists for.
@@ -296,6 +316,7 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
                      bool interrupted, Detail detail) {
     const Answers answers(calls, detail);
     Explanations run;
+    run.detail = detail;
     run.nullFactory = answers.nullFactory;
     run.nullPolicy = answers.nullPolicy;
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {

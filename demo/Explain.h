@@ -19,11 +19,6 @@ std::string describe(const ThrownCall& thrown);
 
 using Params = std::map<std::string, std::string>;
 
-// How much to read. Values: each property's value and the kind of its
-// reason. Entries: also the entries that each policy was asked about
-// (SideFacts::judged), which only the reasons' text names.
-enum class Detail { Values, Entries };
-
 // `before` and `after`: the map as the profile filled it and as the filler
 // left it. `interrupted`: the run ended by an exception that the host did
 // not throw, which the journal does not show. The result views the

@@ -114,8 +114,15 @@ struct AcceleratorExplanation {
     Explanation enabled;
 };
 
+// How much was read. Values: each property's value and the kind of its
+// reason. Entries: also the entries that each policy was asked about
+// (SideFacts::judged) and the lists of names, which only the reasons' text
+// and a page of them show.
+enum class Detail : std::uint8_t { Values, Entries };
+
 // The whole run.
 struct Explanations {
+    Detail detail = Detail::Values;
     std::array<AcceleratorExplanation, kAccelerators.size()> accelerators;
     std::optional<ThrownCall> thrown; // what a HostThrew reason names
     // Whether CoreManager handed out the codec factory, a policy (by

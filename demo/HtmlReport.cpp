@@ -422,9 +422,14 @@ void asText(std::string& page, std::string_view explained) {
 void printHtmlReport(std::ostream& out, const RunInfo& run, const ReportOptions& options,
                      const Outcome& outcome) {
     const std::string explained = explainText(outcome);
-    // With the entries each policy was asked about, which the reasons name.
-    const Explanations explanations = explain(outcome.calls, outcome.prefilled, outcome.params,
-                                              outcome.end == End::Internal, Detail::Entries);
+    // With the entries each policy was asked about, which the page names.
+    Explanations read;
+    if (outcome.reading.detail != Detail::Entries) {
+        read = explain(outcome.calls, outcome.prefilled, outcome.params,
+                       outcome.end == End::Internal, Detail::Entries);
+    }
+    const Explanations& explanations =
+        outcome.reading.detail == Detail::Entries ? outcome.reading : read;
     std::string page;
     head(page, run);
     whatWasRun(page, run, options, outcome);

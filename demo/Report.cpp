@@ -51,14 +51,19 @@ bool handedOutNull(const Outcome& outcome, simhost::Object object) {
     return false;
 }
 
-// The explanations with the entries that their reasons name: read only
-// when the report explains.
-std::optional<Explanations> explained(const ReportOptions& options, const Outcome& outcome) {
+// The explanations with the entries that their reasons name, as the run
+// read them or read again into `again`; null unless the report explains.
+const Explanations* explained(const ReportOptions& options, const Outcome& outcome,
+                              std::optional<Explanations>& again) {
     if (!options.explain) {
-        return std::nullopt;
+        return nullptr;
     }
-    return explain(outcome.calls, outcome.prefilled, outcome.params, outcome.end == End::Internal,
-                   Detail::Entries);
+    if (outcome.reading.detail == Detail::Entries) {
+        return &outcome.reading;
+    }
+    again = explain(outcome.calls, outcome.prefilled, outcome.params, outcome.end == End::Internal,
+                    Detail::Entries);
+    return &*again;
 }
 
 std::string faultStatus(const Outcome& outcome) {
@@ -83,7 +88,8 @@ void printTable(std::ostream& out, const ReportOptions& options, const Outcome& 
     } else if (outcome.end == End::Internal) {
         out << endLine(outcome) << "\n";
     }
-    const std::optional<Explanations> explanations = explained(options, outcome);
+    std::optional<Explanations> again;
+    const Explanations* explanations = explained(options, outcome, again);
     const std::map<std::string, std::string> reasons =
         explanations ? reasonTexts(*explanations) : std::map<std::string, std::string>();
     // Two passes over the map, so that a large one is not held a second
@@ -245,7 +251,8 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
         }
         report["fault"] = std::move(fault);
     }
-    if (const std::optional<Explanations> explanations = explained(options, outcome)) {
+    std::optional<Explanations> again;
+    if (const Explanations* explanations = explained(options, outcome, again)) {
         report["explanations"] = explanationsJson(*explanations);
     }
     if (!options.trace) {

@@ -22,7 +22,7 @@ struct SimulatedFailure : std::runtime_error {
 
 } // namespace
 
-Outcome runFiller(Profile profile) {
+Outcome runFiller(Profile profile, Detail detail) {
     simhost::Host& host = simhost::freshHost(std::move(profile.mediaCore));
 
     Outcome outcome;
@@ -78,7 +78,7 @@ Outcome runFiller(Profile profile) {
     // profile's state, which can be large.
     simhost::freshHost();
     outcome.reading = explain(outcome.calls, outcome.prefilled, outcome.params,
-                              outcome.end == End::Internal, Detail::Values);
+                              outcome.end == End::Internal, detail);
     return outcome;
 }
 

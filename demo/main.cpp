@@ -152,10 +152,13 @@ int run(int argc, char** argv) {
                        : *options->profilePath == "-" ? std::string(kStandardInputName)
                                                       : *options->profilePath,
                        profile.description, ACCEL_PROPS_VERSION};
-    const Outcome outcome = runFiller(std::move(profile));
     const Format format = options->format == "json"   ? Format::Json
                           : options->format == "html" ? Format::Html
                                                       : Format::Table;
+    // The page always explains.
+    const bool explain = options->explain || format == Format::Html;
+    const Outcome outcome =
+        runFiller(std::move(profile), explain ? Detail::Entries : Detail::Values);
     const ReportOptions report{format, options->trace, options->explain};
     errno = 0;
     if (format == Format::Html) {

@@ -145,8 +145,8 @@ public:
         using reference = const Record&;
 
         const_iterator() = default;
-        reference operator*() const { return record_; }
-        pointer operator->() const { return &record_; }
+        reference operator*() const { return records_[current_]; }
+        pointer operator->() const { return &records_[current_]; }
         const_iterator& operator++();
         const_iterator operator++(int) {
             const_iterator before = *this;
@@ -164,15 +164,21 @@ public:
         friend class Journal;
         const_iterator(const Journal& journal, std::size_t index);
         void load();
+        static void fill(Record& record, const detail::JournalStore& store, std::uint32_t call);
 
         const detail::JournalStore* store_ = nullptr;
-        std::size_t index_ = 0;  // calls yielded so far
-        std::size_t step_ = 0;   // the store's next step
-        std::size_t repeat_ = 0; // the store's next repetition
-        std::uint64_t left_ = 0; // calls left of the current repetition
-        std::size_t offset_ = 0; // in the repeated calls
+        std::size_t index_ = 0;                  // calls yielded so far
+        std::size_t step_ = 0;                   // the store's next step
+        std::size_t repeat_ = 0;                 // the store's next repetition
+        std::uint64_t left_ = 0;                 // calls left of the current repetition
+        std::size_t offset_ = 0;                 // in the repeated calls
+        std::size_t width_ = 0;                  // how many calls are repeated
+        std::array<std::uint32_t, 2> pattern_{}; // the calls repeated
         std::size_t position_ = 0;
-        Record record_;
+        // The last two distinct calls yielded, one of them the current.
+        std::array<std::uint32_t, 2> ids_{~std::uint32_t{0}, ~std::uint32_t{0}};
+        std::array<Record, 2> records_{};
+        std::size_t current_ = 0;
     };
 
     Journal();

@@ -209,6 +209,22 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
+// Short names compared in place: most calls pass a name of a few bytes.
+bool sameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (a.size() > 16) {
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t mix(std::size_t seed, std::uint64_t value) {
     return seed ^
            (std::hash<std::uint64_t>()(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
@@ -232,6 +248,10 @@ template <class Ids> std::size_t hashOfIds(const Ids& ids, std::size_t first, st
     return h;
 }
 
+std::uint8_t objectCode(std::optional<Object> object) {
+    return object ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(*object) + 1) : 0;
+}
+
 std::uint32_t narrow(std::size_t n) {
     if (n >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("simhost: the journal holds 2^32 - 1 of a kind at most");
@@ -243,8 +263,7 @@ std::uint32_t narrow(std::size_t n) {
 
 Journal::StringId JournalStore::intern(std::string_view text) {
     for (const Journal::StringId id : recentStrings) {
-        if (id < strings.size() && strings[id].size() == text.size() &&
-            std::memcmp(strings[id].data(), text.data(), text.size()) == 0) {
+        if (id < strings.size() && sameBytes(strings[id], text)) {
             return id;
         }
     }
@@ -379,13 +398,73 @@ void JournalStore::append(std::uint32_t call) {
     ++size;
 }
 
+bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> object,
+                           const CallArgs& args, const CallAnswer& answer) const {
+    if (c.op != op || c.object != objectCode(object) || c.kind != answer.kind ||
+        c.argCount != args.count || c.textArgs != args.text) {
+        return false;
+    }
+    for (std::size_t k = 0; k < args.count && k < c.args.size(); ++k) {
+        if (args.text ? !sameBytes(strings[c.args[k]], args.strings[k])
+                      : c.args[k] != static_cast<std::uint32_t>(args.numbers[k])) {
+            return false;
+        }
+    }
+    switch (answer.kind) {
+    case AnswerKind::Bool:
+        return c.value == answer.value;
+    case AnswerKind::Entries:
+        return c.answer == answer.count;
+    case AnswerKind::Handle:
+        return c.value == answer.object.has_value() &&
+               (!answer.object || c.answer == static_cast<std::uint32_t>(*answer.object));
+    case AnswerKind::Name:
+        return sameBytes(strings[c.answer], answer.name);
+    case AnswerKind::NameList: {
+        const List& list = lists[c.answer];
+        const std::size_t names = answer.list != nullptr ? answer.list->size() : 0;
+        if (list.size != names) {
+            return false;
+        }
+        for (std::size_t k = 0; k < names; ++k) {
+            if (!sameBytes(strings[listItems[list.first + k]], (*answer.list)[k])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    case AnswerKind::None:
+    case AnswerKind::Threw:
+        return true;
+    }
+    return false;
+}
+
 void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
                        const CallAnswer& answer) {
+    // Most calls repeat one of the last two: found without pooling anything
+    // (the 10 s bound on profiles of millions of empty entries).
+    const std::size_t n = steps.size();
+    std::array<std::uint32_t, 2> candidates{};
+    std::size_t count = 0;
+    if (!repetitions.empty() && repetitions.back().at == n) {
+        const Repetition& open = repetitions.back();
+        candidates[count++] = steps[open.at - open.width + open.partial];
+    }
+    for (std::size_t back = 1; back <= 2 && back <= n && count < candidates.size(); ++back) {
+        candidates[count++] = steps[n - back];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (matches(calls[candidates[i]], op, object, args, answer)) {
+            append(candidates[i]);
+            return;
+        }
+    }
     StoredCall c;
     c.op = op;
-    c.object = object ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(*object) + 1) : 0;
+    c.object = objectCode(object);
     c.kind = answer.kind;
-    c.value = answer.value;
+    c.value = answer.kind == AnswerKind::Bool && answer.value;
     c.argCount = args.count;
     c.textArgs = args.text;
     for (std::size_t k = 0; k < args.count && k < c.args.size(); ++k) {
@@ -466,38 +545,56 @@ void Journal::const_iterator::load() {
     const detail::JournalStore& s = *store_;
     std::uint32_t call = 0;
     if (left_ > 0) {
-        const detail::Repetition& r = s.repetitions[repeat_];
-        call = s.steps[r.at - r.width + offset_];
-        offset_ = (offset_ + 1) % r.width;
+        call = pattern_[offset_];
+        offset_ = (offset_ + 1) % width_;
         if (--left_ == 0) {
             ++repeat_;
         }
     } else {
         call = s.steps[step_++];
         if (repeat_ < s.repetitions.size() && s.repetitions[repeat_].at == step_) {
-            left_ = s.repetitions[repeat_].calls();
+            const detail::Repetition& r = s.repetitions[repeat_];
+            left_ = r.calls();
+            width_ = r.width;
             offset_ = 0;
+            for (std::size_t k = 0; k < r.width; ++k) {
+                pattern_[k] = s.steps[r.at - r.width + k];
+            }
             if (left_ == 0) {
                 ++repeat_;
             }
         }
     }
-    const detail::StoredCall& c = s.calls[call];
-    record_ = Record();
-    record_.op = c.op;
-    if (c.object != 0) {
-        record_.object = static_cast<Object>(c.object - 1);
+    // Two records kept: a repetition alternates between two calls at most.
+    if (ids_[current_] != call) {
+        current_ ^= 1U;
+        if (ids_[current_] != call) {
+            ids_[current_] = call;
+            fill(records_[current_], s, call);
+        }
     }
-    position_ += isNoThrow(c.op) ? 0U : 1U;
-    record_.position = isNoThrow(c.op) ? 0 : position_;
-    record_.kind = c.kind;
-    record_.value = c.value;
-    record_.argCount = c.argCount;
-    record_.textArgs = c.textArgs;
-    record_.args = c.args;
-    record_.answer = c.answer;
+    Record& record = records_[current_];
+    if (!isNoThrow(record.op)) {
+        record.position = ++position_;
+    }
+}
+
+void Journal::const_iterator::fill(Record& record, const detail::JournalStore& s,
+                                   std::uint32_t call) {
+    const detail::StoredCall& c = s.calls[call];
+    record = Record();
+    record.op = c.op;
+    if (c.object != 0) {
+        record.object = static_cast<Object>(c.object - 1);
+    }
+    record.kind = c.kind;
+    record.value = c.value;
+    record.argCount = c.argCount;
+    record.textArgs = c.textArgs;
+    record.args = c.args;
+    record.answer = c.answer;
     if (c.kind == AnswerKind::NameList) {
-        record_.listSize = s.lists[c.answer].size;
+        record.listSize = s.lists[c.answer].size;
     }
 }
 

@@ -98,8 +98,8 @@ struct StoredCall {
 
     friend bool operator==(const StoredCall& a, const StoredCall& b) {
         return a.op == b.op && a.object == b.object && a.kind == b.kind && a.value == b.value &&
-               a.argCount == b.argCount && a.textArgs == b.textArgs && a.args == b.args &&
-               a.answer == b.answer;
+               a.argCount == b.argCount && a.textArgs == b.textArgs && a.args[0] == b.args[0] &&
+               a.args[1] == b.args[1] && a.answer == b.answer;
     }
 };
 
@@ -117,6 +117,9 @@ struct JournalStore {
     // The call made, as the journal keeps it.
     void add(Op op, std::optional<Object> object, const CallArgs& args, const CallAnswer& answer);
 
+    // Whether `c` is the call described.
+    bool matches(const StoredCall& c, Op op, std::optional<Object> object, const CallArgs& args,
+                 const CallAnswer& answer) const;
     Journal::StringId intern(std::string_view text);
     std::uint32_t internList(const std::vector<std::string>& names);
     std::uint32_t internCall(const StoredCall& call);

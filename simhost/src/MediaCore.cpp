@@ -82,7 +82,7 @@ private:
         const MediaCore& core = mediaCoreState();
         const auto& disabled =
             identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
-        return disabled.count({entry, implName}) != 0;
+        return !disabled.empty() && disabled.count({entry, implName}) != 0;
     }
 };
 
