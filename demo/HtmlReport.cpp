@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Accelerators.h"
+#include "DisplayText.h"
 #include "Explain.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
@@ -126,8 +127,9 @@ void head(std::string& page, const RunInfo& run) {
             "style-src 'unsafe-inline'; script-src '";
     page += kScriptHash;
     page += "'; base-uri 'none'; form-action 'none'\">\n";
+    // A title holds no markup: the name with its unusual bytes escaped in ASCII.
     page += "<title>accel-props: ";
-    appendHtmlText(page, run.profileName);
+    appendHtmlText(page, shown(run.profileName));
     page += "</title>\n<style>\n";
     page += kStyle;
     page += "\n</style>\n</head>\n<body>\n<main>\n";

@@ -9,7 +9,10 @@
 namespace accelprops {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
+// Bytes in lower case, as the text report writes them; code points in upper
+// case, as U+202E is written.
+constexpr char kHex[] = "0123456789abcdef";
+constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 // The code point of the UTF-8 sequence at `text[at]` and its length, or
 // nullopt for a byte that starts no valid sequence (overlong forms,
@@ -91,7 +94,7 @@ void appendCodeEscape(std::string& out, char32_t code) {
         ++digits;
     }
     for (std::size_t k = digits; k-- > 0;) {
-        out += kHex[(code >> (4 * k)) & 0xFU];
+        out += kUpperHex[(code >> (4 * k)) & 0xFU];
     }
     out += '}';
 }

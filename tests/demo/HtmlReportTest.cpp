@@ -44,7 +44,7 @@ TEST(HtmlTextTest, ShowsTextAsTextAndWhatHidesOrReordersAsEscapes) {
         {"</details>", "&lt;/details&gt;"},
         // Controls, one span for a run of them.
         {"a\0b"s, "a" + esc("\\x00") + "b"},
-        {"x\n\t\x7fy", "x" + esc("\\x0A\\x09\\x7F") + "y"},
+        {"x\n\t\x7fy", "x" + esc("\\x0a\\x09\\x7f") + "y"},
         {"\xC2\x85", esc("\\u{0085}")}, // NEL, a C1 control
         // Bidirectional controls, zero-width and other invisible characters.
         {"\xE2\x80\xAE"
@@ -62,12 +62,12 @@ TEST(HtmlTextTest, ShowsTextAsTextAndWhatHidesOrReordersAsEscapes) {
         {"\xEF\xBF\xBE", esc("\\u{FFFE}")},
         // Each byte of invalid UTF-8: stray, overlong, surrogate, beyond
         // U+10FFFF, cut short.
-        {"a\xFF", "a" + esc("\\xFF")},
-        {"\xC0\xAF", esc("\\xC0\\xAF")},
-        {"\xED\xA0\x80", esc("\\xED\\xA0\\x80")},
-        {"\xF4\x90\x80\x80", esc("\\xF4\\x90\\x80\\x80")},
-        {"\xE2\x80", esc("\\xE2\\x80")},
-        {"\xE2\x80<", esc("\\xE2\\x80") + "&lt;"},
+        {"a\xFF", "a" + esc("\\xff")},
+        {"\xC0\xAF", esc("\\xc0\\xaf")},
+        {"\xED\xA0\x80", esc("\\xed\\xa0\\x80")},
+        {"\xF4\x90\x80\x80", esc("\\xf4\\x90\\x80\\x80")},
+        {"\xE2\x80", esc("\\xe2\\x80")},
+        {"\xE2\x80<", esc("\\xe2\\x80") + "&lt;"},
         // Ordinary text of every script stays as it is.
         {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xD7\xA2\xD7\x91 \xF0\x9F\x98\x80",
          "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xD7\xA2\xD7\x91 \xF0\x9F\x98\x80"},
@@ -87,9 +87,10 @@ TEST(HtmlTextTest, ExactTextKeepsEveryCharacterThatHtmlCanHold) {
     EXPECT_EQ(exact("\0\xFF"s), "&#xFFFD;&#xFFFD;");
 }
 
-std::string page(std::string_view profileText, bool trace = true) {
+std::string page(std::string_view profileText, bool trace = true,
+                 const std::string& name = "dir/test.json") {
     accelprops::Profile profile = accelprops::parseProfile(profileText, "test.json");
-    const accelprops::RunInfo info{"dir/test.json", profile.description, "1.2.3"};
+    const accelprops::RunInfo info{name, profile.description, "1.2.3"};
     const accelprops::Outcome outcome = accelprops::runFiller(std::move(profile));
     std::ostringstream out;
     accelprops::printHtmlReport(out, info, {accelprops::Format::Html, trace, false}, outcome);
@@ -127,6 +128,9 @@ TEST(HtmlReportTest, ProfileStringsNeverBecomeMarkupAndNothingIsFetched) {
     EXPECT_THAT(text, Not(HasSubstr("\xE2\x80\xAE"))); // U+202E only as its escape
     EXPECT_THAT(text, HasSubstr("<span class=\"esc\">\\u{202E}</span>"));
     EXPECT_THAT(text, HasSubstr("class=\"alert\""));
+    // The title holds no markup, not even the escapes' spans.
+    EXPECT_THAT(page(R"({})", false, "\xE2\x80\xAE<b>.json"),
+                HasSubstr("<title>accel-props: &quot;\\xe2\\x80\\xae&lt;b&gt;.json&quot;</title>"));
 }
 
 TEST(HtmlReportTest, SameBytesForTheSameRun) {
