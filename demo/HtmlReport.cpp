@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Accelerators.h"
 #include "DisplayText.h"
@@ -84,7 +85,9 @@ button{font:inherit;padding:.35rem .9rem;border:2px solid var(--fg);border-radiu
 body{font-size:11pt}main{max-width:none;padding:0}.actions{display:none}tr,pre,.alert{break-inside:avoid}h2{break-after:avoid}})";
 
 // The page's one script: the copy button. The Content-Security-Policy below
-// lets this script alone run, by its SHA-256 (the browser test checks it).
+// lets this script alone run, by the base64 SHA-256 of its text (from the
+// newline after <script> to </script>); scripts/test-browser fails when the
+// two disagree.
 constexpr const char* kScript = R"(
 document.getElementById("copy").addEventListener("click", function () {
   var text = document.getElementById("report-text").textContent;

@@ -189,7 +189,8 @@ async function check(browser, c, docs) {
   if (width > 1280) problems.push(`${width} px wide at 1280`);
 
   await page.click("#copy");
-  await page.waitForFunction(() => document.getElementById("copy-status").textContent !== "");
+  await page.waitForFunction(() => document.getElementById("copy-status").textContent !== "", null,
+    { timeout: 10000 });
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   const copyOk = copied === want.text;
   if (!copyOk) problems.push(`copied ${copied.length} characters, not --explain's ${want.text.length}`);
@@ -241,18 +242,23 @@ const results = [];
 try {
   for (const c of cases()) {
     if (docs && !docs.has(c.label)) continue;
-    results.push(await check(browser, c, docs));
+    try {
+      results.push(await check(browser, c, docs));
+    } catch (error) {
+      results.push({ label: c.label, status: "?", consoleErrors: "?", requests: "?", serious: "?", minor: "?",
+        bytes: NaN, loadMs: "?", problems: [String(error).split("\n")[0]] });
+    }
   }
 } finally {
   await browser.close();
 }
 
-const yes = (b) => (b ? "equal" : "DIFFER");
+const yes = (b) => (b === undefined ? "?" : b ? "equal" : "DIFFER");
 const lines = [
   "| Profile | Status | Values | Reasons | Copy as text | Console errors | Requests | axe serious+critical (minor) | Page | Load |",
   "|---|---|---|---|---|---|---|---|---|---|",
   ...results.map((r) => `| ${r.label} | ${r.status} | ${yes(r.values)} | ${yes(r.reasons)} | ${yes(r.copy)} | ` +
-    `${r.consoleErrors} | ${r.requests} | ${r.serious} (${r.minor}) | ${(r.bytes / 1024).toFixed(0)} KB | ${r.loadMs} ms |`),
+    `${r.consoleErrors} | ${r.requests} | ${r.serious} (${r.minor}) | ${Number.isNaN(r.bytes) ? "?" : (r.bytes / 1024).toFixed(0)} KB | ${r.loadMs} ms |`),
 ];
 writeFileSync(path.join(out, "report.md"), lines.join("\n") + "\n");
 console.log(lines.join("\n"));
