@@ -56,7 +56,9 @@ function accelProps(args, cwd = root) {
     cwd,
     maxBuffer: 1 << 30,
     encoding: "buffer",
+    timeout: 300000, // far beyond the 10 s that scripts/bad-inputs allows
   });
+  if (run.error) throw new Error(`accel-props ${args}: ${run.error.message}`);
   return { stdout: run.stdout, status: run.status };
 }
 
