@@ -32,8 +32,7 @@ Side sideOf(Op op) {
 
 // One policy's answers about the entries filed under one name.
 struct PolicyAnswers {
-    std::size_t asked = 0; // questions, repeats included
-    std::size_t refused = 0;
+    std::size_t refused = 0; // answers, repeats included
     // Detail::Entries: each entry once, in the order first asked.
     std::vector<std::pair<StringId, Judged>> entries;
     std::unordered_map<StringId, std::size_t> at; // index in `entries`
@@ -136,7 +135,6 @@ private:
 
     void judge(StringId entry, bool refused, Detail detail) {
         PolicyAnswers& policy = *last_.policy;
-        ++policy.asked;
         policy.refused += refused ? 1U : 0U;
         if (detail != Detail::Entries) {
             return;
@@ -179,34 +177,39 @@ bool lists(const Journal& calls, const Journal::Record& list, std::string_view n
     return false;
 }
 
+// Each side's list of implementation names, as the filler asks for it.
+std::array<ImplNames, 2> implNamesOf(const Journal& calls, const Answers& answers, Detail detail) {
+    std::array<ImplNames, 2> lists;
+    for (const Side side : kSides) {
+        ImplNames& names = lists[index(side)];
+        if (const Journal::Record* list = answers.implNames(side, kAllImplNames)) {
+            names.state = ImplNames::State::Answered;
+            for (std::size_t k = 0; detail == Detail::Entries && k < list->listSize; ++k) {
+                names.names.push_back(calls.listItem(*list, k));
+            }
+        } else if (answers.nullFactory) {
+            names.state = ImplNames::State::NoFactory;
+        }
+    }
+    return lists;
+}
+
 // The answers about one accelerator, looked up by the questions that the
 // filler asks about it.
 AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Accelerator& a,
-                         std::size_t sharing, Detail detail) {
+                         std::size_t sharing) {
     AcceleratorFacts facts;
     const Answers::Name* name = answers.name(a.value);
-    if (name != nullptr) {
-        facts.implName = calls.string(name->id);
+    if (name == nullptr) {
+        return facts;
     }
+    facts.implName = calls.string(name->id);
     for (const Side side : kSides) {
-        SideFacts& s = facts.sides[index(side)];
         const Journal::Record* list = answers.implNames(side, kAllImplNames);
-        if (list != nullptr) {
-            s.implNames.state = ImplNames::State::Answered;
-            if (!facts.listedOn && facts.implName && lists(calls, *list, *facts.implName)) {
-                facts.listedOn = side;
-            }
-            if (detail == Detail::Entries) {
-                for (std::size_t k = 0; k < list->listSize; ++k) {
-                    s.implNames.names.push_back(calls.listItem(*list, k));
-                }
-            }
-        } else if (answers.nullFactory) {
-            s.implNames.state = ImplNames::State::NoFactory;
+        if (!facts.listedOn && list != nullptr && lists(calls, *list, *facts.implName)) {
+            facts.listedOn = side;
         }
-        if (name == nullptr) {
-            continue;
-        }
+        SideFacts& s = facts.sides[index(side)];
         s.filed = answers.filed(side, name->id);
         // Every accelerator of the name judges each of its entries once:
         // the policy's answers are shared among `sharing` of them.
@@ -319,13 +322,13 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
     run.detail = detail;
     run.nullFactory = answers.nullFactory;
     run.nullPolicy = answers.nullPolicy;
+    run.implNames = implNamesOf(calls, answers, detail);
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         const Accelerator& a = kAccelerators[i];
         const Answers::Name* name = answers.name(a.value);
         AcceleratorExplanation& x = run.accelerators[i];
         x.accelerator = a;
-        x.facts =
-            factsOf(calls, answers, a, name != nullptr ? sharing(answers, name->id) : 1, detail);
+        x.facts = factsOf(calls, answers, a, name != nullptr ? sharing(answers, name->id) : 1);
         x.available = availability(a, x.facts, answers);
         x.enabled = enabling(a, x.facts, x.available.value, answers);
     }

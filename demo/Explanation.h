@@ -1,6 +1,7 @@
 // Why each of the filler's properties has its value, as values: the answers
-// of the host that a property rests on and the kind of reason they make. The
-// text and the JSON of the report are rendered from these (Explain.h).
+// of the host that a property rests on and the kind of reason they make.
+// Explain.h reads them from a run's journal; ExplanationText.h renders them
+// as the report's text and JSON.
 #pragma once
 
 #include <array>
@@ -55,11 +56,10 @@ struct SideFacts {
     // GetDecodersForImpl / GetEncodersForImpl(name): the entries filed
     // under the name; nullopt when the host was not asked.
     std::optional<std::size_t> filed;
-    ImplNames implNames;
     // How many of the entries filed under the name the side's policy refused.
     std::size_t refused = 0;
     // The distinct entries that the side's policy was asked about, in the
-    // order first asked; filled only when the reasons are to be shown.
+    // order first asked; only with Detail::Entries.
     std::vector<Judged> judged;
 };
 
@@ -68,8 +68,9 @@ struct AcceleratorFacts {
     // AcceleratorTypeToImplName(value); nullopt when the host was not asked.
     std::optional<std::string_view> implName;
     std::array<SideFacts, 2> sides; // by index(Side)
-    // The side whose list holds the name, the decoder side first, as the
-    // filler looks; nullopt when neither does.
+    // The side whose list of implementation names (Explanations::implNames)
+    // holds the name, the decoder side first, as the filler looks; nullopt
+    // when neither does.
     std::optional<Side> listedOn;
 
     const SideFacts& side(Side s) const { return sides[index(s)]; }
@@ -130,6 +131,9 @@ struct Explanations {
     // permitted without being asked: its sides have nothing judged.
     bool nullFactory = false;
     std::array<bool, 2> nullPolicy{};
+    // Each side's list of implementation names, the same for every
+    // accelerator; the names only with Detail::Entries.
+    std::array<ImplNames, 2> implNames; // by index(Side)
     // The filler's keys that the run did not write, in the map's order: all
     // of them when the host threw before the _AVAILABLE keys, the _ENABLED
     // keys when it threw later. A key the map held before may still stand in it.

@@ -85,8 +85,8 @@ std::string reasonWords(const Explanations& run, const AcceleratorFacts& f, cons
     const auto nothingFiled = [&] { return "no decoders or encoders filed under " + name; };
     const auto notListed = [&] {
         return name + " is not among the implementation names (decoder side: " +
-               listShown(f.side(Side::Decoder).implNames) +
-               "; encoder side: " + listShown(f.side(Side::Encoder).implNames) + ")";
+               listShown(run.implNames[index(Side::Decoder)]) +
+               "; encoder side: " + listShown(run.implNames[index(Side::Encoder)]) + ")";
     };
     const auto listed = [&] {
         return name + " is listed (" + sideName(f.listedOn.value_or(Side::Decoder)) + " side)";

@@ -266,6 +266,9 @@ TEST(Explain, ValuesAloneAgreeWithTheFullReading) {
             const auto full =
                 accelprops::explain(r.calls, {}, r.params, false, accelprops::Detail::Entries);
             EXPECT_EQ(values.notWritten, full.notWritten);
+            for (const accelprops::ImplNames& list : values.implNames) {
+                EXPECT_TRUE(list.names.empty());
+            }
             for (std::size_t i = 0; i < full.accelerators.size(); ++i) {
                 const auto& v = values.accelerators[i];
                 const auto& f = full.accelerators[i];
@@ -277,7 +280,6 @@ TEST(Explain, ValuesAloneAgreeWithTheFullReading) {
                 }
                 for (const accelprops::SideFacts& s : v.facts.sides) {
                     EXPECT_TRUE(s.judged.empty());
-                    EXPECT_TRUE(s.implNames.names.empty());
                 }
             }
         }
