@@ -256,26 +256,8 @@ void bounded(std::string& page, const Items& items, Show show, const char* tag) 
 
 void side(std::string& page, const Explanations& run, const SideFacts& facts, Side s) {
     const std::string name = sideName(s);
-    page += "<div class=\"side\"><h4>The " + name +
-            " side</h4>\n<dl>\n<dt>Implementation "
-            "names listed</dt><dd>";
-    switch (facts.implNames.state) {
-    case ImplNames::State::NotAsked:
-        page += "not asked";
-        break;
-    case ImplNames::State::NoFactory:
-        page += "none: the codec factory is null";
-        break;
-    case ImplNames::State::Answered:
-        if (facts.implNames.names.empty()) {
-            page += "none";
-        } else {
-            bounded(
-                page, facts.implNames.names, [&](std::string_view n) { page += code(n); }, "span");
-        }
-        break;
-    }
-    page += "</dd>\n<dt>Entries filed under the name</dt><dd>";
+    page += "<div class=\"side\"><h4>The " + name + " side</h4>\n<dl>\n";
+    page += "<dt>Entries filed under the name</dt><dd>";
     page += facts.filed ? std::to_string(*facts.filed) : std::string("not asked");
     page += "</dd>\n<dt>Asked of the " + name + " policy</dt><dd>";
     if (run.nullPolicy[index(s)]) {
@@ -311,7 +293,29 @@ void answers(std::string& page, const Explanations& run) {
         page += std::string("The ") + sideName(s) + " policy is " +
                 (run.nullPolicy[index(s)] ? "<strong>null</strong>. " : "handed out. ");
     }
-    page += "</p>\n";
+    page += "</p>\n<dl class=\"run\">\n";
+    for (const Side s : kSides) {
+        const ImplNames& names = run.implNames[index(s)];
+        page += std::string("<dt>Implementation names, ") + sideName(s) + " side</dt><dd>";
+        switch (names.state) {
+        case ImplNames::State::NotAsked:
+            page += "not asked";
+            break;
+        case ImplNames::State::NoFactory:
+            page += "none: the codec factory is null";
+            break;
+        case ImplNames::State::Answered:
+            if (names.names.empty()) {
+                page += "none";
+            } else {
+                bounded(
+                    page, names.names, [&](std::string_view n) { page += code(n); }, "span");
+            }
+            break;
+        }
+        page += "</dd>\n";
+    }
+    page += "</dl>\n";
     for (const AcceleratorExplanation& a : run.accelerators) {
         const AcceleratorFacts& facts = a.facts;
         page += "<div class=\"answers\"><h3><code>" + std::string(a.accelerator.prefix) +
