@@ -1,11 +1,14 @@
-// The four accelerators that the filler reports, in its order: the one
-// table of them that every part of the program uses.
+// The reported accelerators (Accelerators/Accelerators.h) as the program
+// uses them: each key's prefix and the host's number for it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "Accelerators/Accelerators.h"
 
 namespace accelprops {
 
@@ -14,12 +17,18 @@ struct Accelerator {
     std::int32_t value;      // the host's accelerator number
 };
 
-inline constexpr std::array<Accelerator, 4> kAccelerators{{
-    {"IM_HW", 1},
-    {"NVENC", 0},
-    {"NVDEC", 4},
-    {"AMF", 3},
-}};
+namespace detail {
+constexpr std::array<Accelerator, Zorvel::Accelerators::kAll.size()> fromTable() {
+    std::array<Accelerator, Zorvel::Accelerators::kAll.size()> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = {Zorvel::Accelerators::kAll[i].prefix, Zorvel::Accelerators::kAll[i].type};
+    }
+    return all;
+}
+} // namespace detail
+
+inline constexpr std::array<Accelerator, Zorvel::Accelerators::kAll.size()> kAccelerators =
+    detail::fromTable();
 
 inline std::string availableKey(const Accelerator& a) {
     return std::string(a.prefix) + "_AVAILABLE";

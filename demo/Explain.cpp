@@ -1,434 +1,340 @@
-// Reads the journal of one run as the filler's sequence of queries and says
-// in words what each answer rested on.
+// Indexes what the host answered by question and computes each property's
+// explanation from the questions that the filler's rule implies.
 #include "Explain.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
-#include "Accelerators.h"
+#include "ExplanationText.h"
 
 namespace accelprops {
 namespace {
 
+using simhost::AnswerKind;
 using simhost::Journal;
 using simhost::Op;
-using simhost::Result;
+using StringId = Journal::StringId;
 
-enum Side : std::size_t { Decoder = 0, Encoder = 1 };
-constexpr std::array<const char*, 2> kSideName = {"decoder", "encoder"};
+Side sideOf(Op op) {
+    switch (op) {
+    case Op::GetEncoderPolicy:
+    case Op::GetEncoderImplNames:
+    case Op::GetEncodersForImpl:
+        return Side::Encoder;
+    default:
+        return Side::Decoder;
+    }
+}
 
-// One side of a two-sided test, as the host answered it.
-struct SideAnswer {
-    bool asked = false;
-    bool complete = false; // the host did not throw during the test
+// One policy's answers about the entries filed under one name.
+struct PolicyAnswers {
+    std::size_t refused = 0; // answers, repeats included
+    // Detail::Entries: each entry once, in the order first asked.
+    std::vector<std::pair<StringId, Judged>> entries;
+    std::unordered_map<StringId, std::size_t> at; // index in `entries`
+};
+
+// What the host answered in one run, by question: each distinct question
+// once however many times it was asked, with the first answer it got.
+class Answers {
+public:
+    // A call that threw gave no answer: the questions it asked are not answered.
+    Answers(const Journal& calls, Detail detail) {
+        for (const Journal::Record& call : calls) {
+            if (call.kind != AnswerKind::Threw) {
+                take(call, detail);
+            }
+        }
+    }
+
     bool nullFactory = false;
-    std::size_t entries = 0;                // codec-list test
-    const Journal::Record* names = nullptr; // name-list test: the list answer
+    std::array<bool, 2> nullPolicy{};
+
+    // AcceleratorTypeToImplName(value): the name, and how many times it was answered.
+    struct Name {
+        StringId id = 0;
+        std::size_t answered = 0;
+    };
+    const Name* name(std::int32_t value) const { return find(names_, value); }
+    // GetDecoderImplNames(selector) / GetEncoderImplNames(selector): the answer's record.
+    const Journal::Record* implNames(Side side, std::int32_t selector) const {
+        return find(lists_[index(side)], selector);
+    }
+    // GetDecodersForImpl(name) / GetEncodersForImpl(name).
+    std::optional<std::size_t> filed(Side side, StringId name) const {
+        const auto* found = find(filed_[index(side)], name);
+        return found != nullptr ? std::optional<std::size_t>(*found) : std::nullopt;
+    }
+    // IsImplDisabled(entry, name) on the side's policy, for every entry.
+    const PolicyAnswers* policy(Side side, StringId name) const {
+        return find(policies_[index(side)], name);
+    }
+
+private:
+    template <class Map, class Key>
+    static const typename Map::mapped_type* find(const Map& map, Key key) {
+        const auto found = map.find(key);
+        return found != map.end() ? &found->second : nullptr;
+    }
+
+    void take(const Journal::Record& call, Detail detail) {
+        switch (call.op) {
+        case Op::GetCodecFactory:
+            nullFactory = nullFactory || (call.kind == AnswerKind::Handle && !call.value);
+            break;
+        case Op::GetEncoderPolicy:
+        case Op::GetDecoderPolicy:
+            if (call.kind == AnswerKind::Handle && !call.value) {
+                nullPolicy[index(sideOf(call.op))] = true;
+            }
+            break;
+        case Op::AcceleratorTypeToImplName:
+            if (call.kind == AnswerKind::Name && call.argCount > 0) {
+                const auto value = static_cast<std::int32_t>(call.args[0]);
+                if (lastName_ == nullptr || lastValue_ != value) {
+                    lastName_ = &names_.try_emplace(value).first->second;
+                    lastValue_ = value;
+                }
+                lastName_->id =
+                    lastName_->answered == 0 ? static_cast<StringId>(call.answer) : lastName_->id;
+                ++lastName_->answered;
+            }
+            break;
+        case Op::GetDecoderImplNames:
+        case Op::GetEncoderImplNames:
+            if (call.kind == AnswerKind::NameList && call.argCount > 0) {
+                lists_[index(sideOf(call.op))].try_emplace(static_cast<std::int32_t>(call.args[0]),
+                                                           call);
+            }
+            break;
+        case Op::GetDecodersForImpl:
+        case Op::GetEncodersForImpl:
+            if (call.kind == AnswerKind::Entries && call.argCount > 0 && call.textArgs) {
+                filed_[index(sideOf(call.op))].try_emplace(call.args[0],
+                                                           static_cast<std::size_t>(call.answer));
+            }
+            break;
+        case Op::IsImplDisabled:
+            if (call.kind == AnswerKind::Bool && call.argCount > 1 && call.textArgs) {
+                const Side side =
+                    call.object == simhost::Object::EncoderPolicy ? Side::Encoder : Side::Decoder;
+                if (last_.policy == nullptr || last_.side != side || last_.name != call.args[1]) {
+                    last_ = {side, call.args[1], &policies_[index(side)][call.args[1]], {}};
+                }
+                judge(call.args[0], call.value, detail);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void judge(StringId entry, bool refused, Detail detail) {
+        PolicyAnswers& policy = *last_.policy;
+        policy.refused += refused ? 1U : 0U;
+        if (detail != Detail::Entries) {
+            return;
+        }
+        if (!last_.entry || policy.entries[*last_.entry].first != entry) {
+            const auto [at, fresh] = policy.at.try_emplace(entry, policy.entries.size());
+            if (fresh) {
+                policy.entries.emplace_back(entry, Judged{{}, refused, 0});
+            }
+            last_.entry = at->second;
+        }
+        ++policy.entries[*last_.entry].second.times;
+    }
+
+    std::unordered_map<std::int32_t, Name> names_;
+    std::array<std::unordered_map<std::int32_t, Journal::Record>, 2> lists_;
+    std::array<std::unordered_map<StringId, std::size_t>, 2> filed_;
+    std::array<std::unordered_map<StringId, PolicyAnswers>, 2> policies_;
+    // The last question of each kind: the filler asks the same one many
+    // times in a row (the 10 s bound on 16.7 million entries under one name).
+    Name* lastName_ = nullptr;
+    std::int32_t lastValue_ = 0;
+    struct LastPolicy {
+        Side side = Side::Decoder;
+        StringId name = 0;
+        PolicyAnswers* policy = nullptr;
+        std::optional<std::size_t> entry; // in policy->entries
+    } last_;
 };
 
-// One IsImplDisabled question of the policy query.
-struct Judgement {
-    Side side;
-    Journal::StringId entry; // the journal's first argument
-    bool refused;
-};
+// The filler's kAllImplNames: the one selector it asks the lists for.
+constexpr std::int32_t kAllImplNames = 0;
 
-// What the journal says about one accelerator.
-struct Facts {
-    std::string_view implName; // in the journal's pool
-    bool named = false;
-    std::array<SideAnswer, 2> available;
-    std::array<SideAnswer, 2> listed;
-    // The policy query.
-    bool judged = false;
-    bool judgedNullFactory = false;
-    std::array<std::size_t, 2> entries{};
-    std::vector<Judgement> judgements;
-};
+bool lists(const Journal& calls, const Journal::Record& list, std::string_view name) {
+    for (std::size_t k = 0; k < list.listSize; ++k) {
+        if (calls.listItem(list, k) == name) {
+            return true;
+        }
+    }
+    return false;
+}
 
-// The journal read as the filler's run.
-struct RunFacts {
-    std::array<Facts, 4> accelerators;
-    std::array<bool, 2> nullPolicy{}; // by side
-    bool nullFactory = false;         // any fetch of the factory gave null
+// Each side's list of implementation names, as the filler asks for it.
+std::array<ImplNames, 2> implNamesOf(const Journal& calls, const Answers& answers, Detail detail) {
+    std::array<ImplNames, 2> lists;
+    for (const Side side : kSides) {
+        ImplNames& names = lists[index(side)];
+        if (const Journal::Record* list = answers.implNames(side, kAllImplNames)) {
+            names.state = ImplNames::State::Answered;
+            for (std::size_t k = 0; detail == Detail::Entries && k < list->listSize; ++k) {
+                names.names.push_back(calls.listItem(*list, k));
+            }
+        } else if (answers.nullFactory) {
+            names.state = ImplNames::State::NoFactory;
+        }
+    }
+    return lists;
+}
+
+// The answers about one accelerator, looked up by the questions that the
+// filler asks about it.
+AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Accelerator& a,
+                         std::size_t sharing) {
+    AcceleratorFacts facts;
+    const Answers::Name* name = answers.name(a.value);
+    if (name == nullptr) {
+        return facts;
+    }
+    facts.implName = calls.string(name->id);
+    for (const Side side : kSides) {
+        const Journal::Record* list = answers.implNames(side, kAllImplNames);
+        if (!facts.listedOn && list != nullptr && lists(calls, *list, *facts.implName)) {
+            facts.listedOn = side;
+        }
+        SideFacts& s = facts.sides[index(side)];
+        s.filed = answers.filed(side, name->id);
+        // Every accelerator of the name judges each of its entries once:
+        // the policy's answers are shared among `sharing` of them.
+        if (const PolicyAnswers* policy = answers.policy(side, name->id)) {
+            s.refused = policy->refused / sharing;
+            for (const auto& [entry, judged] : policy->entries) {
+                s.judged.push_back({calls.string(entry), judged.refused, judged.times / sharing});
+            }
+        }
+    }
+    return facts;
+}
+
+// How many of the accelerators have the name `id`: they share its answers.
+std::size_t sharing(const Answers& answers, StringId id) {
+    std::size_t n = 0;
+    for (const Accelerator& a : kAccelerators) {
+        const Answers::Name* name = answers.name(a.value);
+        n += name != nullptr && name->id == id ? 1U : 0U;
+    }
+    return n;
+}
+
+Explanation availability(const Accelerator& a, const AcceleratorFacts& f, const Answers& answers) {
+    Explanation e{Property::Available, availableKey(a), true, Reason::DecodersFiled, {}};
+    if (f.side(Side::Decoder).filed.value_or(0) > 0) {
+        e.reason = Reason::DecodersFiled;
+    } else if (f.side(Side::Encoder).filed.value_or(0) > 0) {
+        e.reason = Reason::EncodersFiled;
+    } else {
+        e.value = false;
+        e.reason = answers.nullFactory ? Reason::NullFactory : Reason::NothingFiled;
+    }
+    return e;
+}
+
+Explanation enabling(const Accelerator& a, const AcceleratorFacts& f, bool available,
+                     const Answers& answers) {
+    Explanation e{Property::Enabled, enabledKey(a), false, Reason::NotListed, {}};
+    const bool listed = f.listedOn.has_value();
+    if (answers.nullFactory) {
+        e.reason = Reason::NullFactory;
+    } else if (!available) {
+        e.reason = listed ? Reason::NothingFiled : Reason::NothingFiledNorListed;
+    } else if (listed) {
+        std::size_t total = 0;
+        std::size_t refused = 0;
+        for (const SideFacts& s : f.sides) {
+            total += s.filed.value_or(0);
+            refused += s.refused;
+        }
+        e.value = refused < total;
+        e.reason = refused == 0 ? Reason::AllPermitted
+                   : e.value    ? Reason::PartlyEnabled
+                                : Reason::EveryEntryRefused;
+    }
+    return e;
+}
+
+// Where a run stopped, as far as the journal shows it.
+struct Stop {
     std::optional<ThrownCall> thrown;
+    bool availableWritten = true; // by the journal: the _AVAILABLE keys
+    bool enabledWritten = true;   // the _ENABLED keys
 };
 
-std::optional<std::size_t> orderOf(std::int32_t value) {
-    for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
-        if (kAccelerators[i].value == value) {
-            return i;
+// The one reading of the journal's order: the call the host threw from, and
+// which keys that left unwritten. The filler writes the _AVAILABLE keys once
+// the last accelerator's listing test has answered, the _ENABLED keys at the
+// end of the run. Each test of an accelerator asks for its name once, after
+// its list: the listing is done once the last accelerator's name has been
+// answered as many times as its availability and listing tests ask for it
+// (one side each, or both when the decoder side files nothing under the
+// name, or does not list it).
+Stop stopOf(const Journal& calls, const Answers& answers, const AcceleratorExplanation& last,
+            bool interrupted) {
+    Stop stop;
+    for (const Journal::Record& call : calls) {
+        if (call.kind == AnswerKind::Threw) {
+            stop.thrown = call;
+            break;
         }
     }
-    return std::nullopt;
-}
-
-// The calls from one CoreManager::Instance() to the next.
-struct Group {
-    std::vector<const Journal::Record*> calls;
-};
-
-// The one pass over the journal: its groups of calls as the filler's queries.
-class Reader {
-public:
-    explicit Reader(const Journal& calls) : journal_(calls) {
-        Group group;
-        std::size_t position = 0;
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            const Journal::Record& call = calls[i];
-            position += simhost::isNoThrow(call.op) ? 0U : 1U;
-            if (call.kind == Result::Kind::Threw && !facts_.thrown) {
-                facts_.thrown = ThrownCall{i, position, call.op};
-            }
-            if (call.op == Op::CoreManagerInstance) {
-                take(group);
-                group.calls.clear();
-            }
-            group.calls.push_back(&call);
-        }
-        take(group);
+    if (!stop.thrown && !interrupted) {
+        return stop;
     }
-
-    RunFacts facts() && { return std::move(facts_); }
-
-private:
-    enum class Phase { Available, Listed, Enabled };
-
-    void take(const Group& group) {
-        std::optional<std::size_t> order;
-        bool nullFactory = false;
-        std::optional<Side> entriesSide;
-        std::optional<Side> namesSide;
-        for (const Journal::Record* call : group.calls) {
-            switch (call->op) {
-            case Op::GetEncoderPolicy:
-            case Op::GetDecoderPolicy:
-                phase_ = Phase::Enabled;
-                if (call->kind == Result::Kind::Handle) {
-                    facts_.nullPolicy[call->op == Op::GetEncoderPolicy ? Encoder : Decoder] =
-                        !call->value;
-                }
-                break;
-            case Op::GetCodecFactory:
-                nullFactory = call->kind == Result::Kind::Handle && !call->value;
-                facts_.nullFactory = facts_.nullFactory || nullFactory;
-                break;
-            case Op::AcceleratorTypeToImplName:
-                if (!order && call->argCount > 0) {
-                    order = orderOf(journal_.numberArg(*call, 0));
-                    if (order && call->kind == Result::Kind::Name &&
-                        !facts_.accelerators[*order].named) {
-                        facts_.accelerators[*order].implName = journal_.name(*call);
-                        facts_.accelerators[*order].named = true;
-                    }
-                }
-                break;
-            case Op::GetDecodersForImpl:
-            case Op::GetEncodersForImpl:
-                entriesSide = call->op == Op::GetDecodersForImpl ? Decoder : Encoder;
-                break;
-            case Op::GetDecoderImplNames:
-            case Op::GetEncoderImplNames:
-                namesSide = call->op == Op::GetDecoderImplNames ? Decoder : Encoder;
-                break;
-            default:
-                break;
-            }
-        }
-        if (!order) {
-            return;
-        }
-        Facts& facts = facts_.accelerators[*order];
-        if (phase_ == Phase::Enabled) {
-            takeJudgement(group, nullFactory, facts);
-            return;
-        }
-        // A null factory leaves no list call to tell the two tests apart; the
-        // listing test starts over from the first accelerator.
-        if (namesSide ||
-            (phase_ == Phase::Available && !entriesSide && lastOrder_ && *order < *lastOrder_)) {
-            if (phase_ == Phase::Available) {
-                phase_ = Phase::Listed;
-            }
-        }
-        lastOrder_ = order;
-        auto& sides = phase_ == Phase::Listed ? facts.listed : facts.available;
-        const std::optional<Side> named = phase_ == Phase::Listed ? namesSide : entriesSide;
-        const Side side = named ? *named : (sides[Decoder].asked ? Encoder : Decoder);
-        SideAnswer& answer = sides[side];
-        answer.asked = true;
-        answer.complete = true;
-        answer.nullFactory = nullFactory;
-        for (const Journal::Record* call : group.calls) {
-            if (call->kind == Result::Kind::Threw) {
-                answer.complete = false;
-            }
-            if (call->kind == Result::Kind::Entries) {
-                answer.entries = static_cast<std::size_t>(call->answer);
-            } else if (call->kind == Result::Kind::NameList) {
-                answer.names = call;
-            }
-        }
-    }
-
-    static void takeJudgement(const Group& group, bool nullFactory, Facts& facts) {
-        facts.judged = true;
-        facts.judgedNullFactory = nullFactory;
-        for (const Journal::Record* call : group.calls) {
-            if (call->op == Op::GetDecodersForImpl || call->op == Op::GetEncodersForImpl) {
-                if (call->kind == Result::Kind::Entries) {
-                    facts.entries[call->op == Op::GetDecodersForImpl ? Decoder : Encoder] =
-                        static_cast<std::size_t>(call->answer);
-                }
-            } else if (call->op == Op::IsImplDisabled && call->argCount > 0) {
-                if (call->kind == Result::Kind::Bool) {
-                    facts.judgements.push_back(
-                        {call->target == simhost::Target::EncoderPolicy ? Encoder : Decoder,
-                         call->args[0], call->value});
-                }
-            }
-        }
-    }
-
-    const Journal& journal_;
-    RunFacts facts_;
-    Phase phase_ = Phase::Available;
-    std::optional<std::size_t> lastOrder_;
-};
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-bool allNullFactory(const std::array<SideAnswer, 2>& sides) {
-    return std::all_of(sides.begin(), sides.end(),
-                       [](const SideAnswer& s) { return !s.asked || s.nullFactory; }) &&
-           (sides[Decoder].asked || sides[Encoder].asked);
-}
-
-constexpr const char* kNoFactory = "the host gave no codec factory (GetCodecFactory returned null)";
-
-// Names as the explanations show them: quoted, as the table quotes map
-// values, so that a trailing space or a comma inside a name shows.
-std::string shownName(std::string_view name) { return simhost::quoted(name); }
-
-// The availability answer and its reason.
-std::pair<bool, std::string> availability(const Facts& f) {
-    const std::string name = shownName(f.implName);
-    const SideAnswer& decoders = f.available[Decoder];
-    const SideAnswer& encoders = f.available[Encoder];
-    if (decoders.entries > 0) {
-        return {true, plural(decoders.entries, "decoder", "decoders") + " filed under " + name +
-                          " (encoders not asked)"};
-    }
-    if (encoders.entries > 0) {
-        return {true, plural(encoders.entries, "encoder", "encoders") + " filed under " + name +
-                          " (no decoders)"};
-    }
-    if (allNullFactory(f.available)) {
-        return {false, std::string(kNoFactory) + ", so no decoders or encoders"};
-    }
-    return {false, "no decoders or encoders filed under " + name};
-}
-
-class Wording {
-public:
-    explicit Wording(const Journal& journal) : journal_(journal) {}
-
-    bool holds(const SideAnswer& side, std::string_view name) const {
-        if (side.names == nullptr) {
-            return false;
-        }
-        for (std::size_t k = 0; k < side.names->listSize; ++k) {
-            if (journal_.listItem(*side.names, k) == name) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::string listShown(const SideAnswer& side) const {
-        if (!side.asked) {
-            return "not asked";
-        }
-        if (side.nullFactory) {
-            return "no factory";
-        }
-        if (side.names == nullptr || side.names->listSize == 0) {
-            return "none";
-        }
-        std::string out;
-        for (std::size_t k = 0; k < side.names->listSize; ++k) {
-            out += k == 0 ? "" : ", ";
-            out += shownName(journal_.listItem(*side.names, k));
-        }
-        return out;
-    }
-
-    // "\"a\", \"b\" by the decoder policy and \"c\" by the encoder policy"
-    std::string refusedText(const std::vector<Judgement>& judgements) const {
-        std::string out;
-        for (const Side side : {Decoder, Encoder}) {
-            std::string entries;
-            for (const Judgement& j : judgements) {
-                if (j.side == side && j.refused) {
-                    entries += entries.empty() ? "" : ", ";
-                    entries += shownName(journal_.string(j.entry));
-                }
-            }
-            if (!entries.empty()) {
-                out += out.empty() ? "" : " and ";
-                out += entries + " by the " + kSideName[side] + " policy";
-            }
-        }
-        return out;
-    }
-
-private:
-    const Journal& journal_;
-};
-
-// The listing answer, the side that lists the name, and the reason if not.
-struct Listing {
-    bool listed;
-    const char* side;
-    std::string reason;
-};
-
-Listing listing(const Facts& f, const Wording& words) {
-    const std::string name = shownName(f.implName);
-    if (words.holds(f.listed[Decoder], f.implName)) {
-        return {true, "decoder side", ""};
-    }
-    if (words.holds(f.listed[Encoder], f.implName)) {
-        return {true, "encoder side", ""};
-    }
-    if (allNullFactory(f.listed)) {
-        return {false, "", std::string(kNoFactory) + ", so no implementation names"};
-    }
-    return {false, "",
-            name + " is not among the implementation names (decoder side: " +
-                words.listShown(f.listed[Decoder]) +
-                "; encoder side: " + words.listShown(f.listed[Encoder]) + ")"};
-}
-
-// "its one entry is", "both entries are", "all 3 entries are"
-std::string howMany(std::size_t total) {
-    if (total == 1) {
-        return "its one entry is";
-    }
-    return total == 2 ? "both entries are" : "all " + std::to_string(total) + " entries are";
-}
-
-// The enable state and its reason, for an accelerator available and listed.
-std::pair<bool, std::string> enabling(const Facts& f, const RunFacts& run, const Listing& list,
-                                      const Wording& words) {
-    const std::string head = shownName(f.implName) + " is listed (" + list.side + ")";
-    if (f.judgedNullFactory) {
-        return {false, head + " but " + kNoFactory + " to the policy query"};
-    }
-    const std::size_t total = f.entries[Decoder] + f.entries[Encoder];
-    if (total == 0) {
-        return {false, head + " but the policy query found no entries to judge"};
-    }
-    std::size_t refused = 0;
-    for (const Judgement& j : f.judgements) {
-        refused += j.refused ? 1 : 0;
-    }
-    const std::size_t enabled = total - refused;
-    // Entries of a side whose policy is null are not asked: they count as permitted.
-    std::string nullNote;
-    std::vector<std::string> nullSides;
-    for (const Side side : {Decoder, Encoder}) {
-        if (run.nullPolicy[side] && f.entries[side] > 0) {
-            nullSides.push_back(std::string("the ") + kSideName[side] +
-                                " policy is null: " + plural(f.entries[side], "entry", "entries") +
-                                " not asked, counted as permitted");
-        }
-    }
-    if (!nullSides.empty()) {
-        nullNote =
-            " (" + nullSides.front() + (nullSides.size() == 1 ? "" : "; " + nullSides.back()) + ")";
-    }
-    if (enabled == total) {
-        return {true, head + " and " + howMany(total) + " permitted" + nullNote};
-    }
-    if (enabled == 0) {
-        return {false,
-                head + " but " + howMany(total) + " refused: " + words.refusedText(f.judgements)};
-    }
-    return {true, std::to_string(enabled) + " of " + std::to_string(total) +
-                      " entries permitted (partly enabled); refused: " +
-                      words.refusedText(f.judgements) + nullNote};
+    const Answers::Name* name = answers.name(last.accelerator.value);
+    const std::size_t asked = (last.available.reason == Reason::DecodersFiled ? 1U : 2U) +
+                              (last.facts.listedOn == Side::Decoder ? 1U : 2U);
+    stop.availableWritten = name != nullptr && name->answered >= asked;
+    stop.enabledWritten = false;
+    return stop;
 }
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
-// Notes a value that the reading does not give.
-std::string checked(std::string reason, bool derived, const std::string& key, const Params& after) {
-    const auto found = after.find(key);
-    if (found != after.end() && found->second != yesNo(derived)) {
-        reason += " (yet the map holds " + simhost::quoted(found->second) +
-                  ": the journal does not account for it)";
-    }
-    return reason;
-}
-
-// The _AVAILABLE keys are written once the last listing test has answered;
-// the _ENABLED keys only by a run that was not stopped.
-bool availablePropertiesWritten(const RunFacts& run, bool stopped, const Wording& words) {
-    const Facts& last = run.accelerators.back();
-    const bool listingDone =
-        (last.listed[Decoder].complete && words.holds(last.listed[Decoder], last.implName)) ||
-        last.listed[Encoder].complete;
-    return !stopped || listingDone;
-}
-
 } // namespace
 
-std::vector<std::size_t> faultPositions(const simhost::Journal& calls) {
-    std::vector<std::size_t> positions;
-    positions.reserve(calls.size());
-    std::size_t position = 0;
-    for (const Journal::Record& call : calls) {
-        positions.push_back(simhost::isNoThrow(call.op) ? 0 : ++position);
-    }
-    return positions;
-}
-
-std::optional<ThrownCall> thrownCall(const simhost::Journal& calls) {
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        position += simhost::isNoThrow(calls[i].op) ? 0U : 1U;
-        if (calls[i].kind == Result::Kind::Threw) {
-            return ThrownCall{i, position, calls[i].op};
-        }
-    }
-    return std::nullopt;
-}
+const char* sideName(Side side) { return side == Side::Decoder ? "decoder" : "encoder"; }
 
 std::string describe(const ThrownCall& thrown) {
     return "the host threw at call " + std::to_string(thrown.position) + " (" +
            simhost::opName(thrown.op) + ")";
 }
 
-RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
-                   bool interrupted) {
-    const RunFacts run = Reader(calls).facts();
-    const Wording words(calls);
-    RunReading reading;
-    reading.thrown = run.thrown;
-    reading.nullHandle = {run.nullFactory, run.nullPolicy[Encoder], run.nullPolicy[Decoder]};
-    const bool stopped = run.thrown || interrupted;
-    std::string notWritten;
-    if (run.thrown) {
-        notWritten = "not written: " + describe(*run.thrown);
-    } else if (interrupted) {
-        notWritten = "not written: the run stopped at an internal error";
+Explanations explain(const simhost::Journal& calls, const Params& before, const Params& after,
+                     bool interrupted, Detail detail) {
+    const Answers answers(calls, detail);
+    Explanations run;
+    run.detail = detail;
+    run.nullFactory = answers.nullFactory;
+    run.nullPolicy = answers.nullPolicy;
+    run.implNames = implNamesOf(calls, answers, detail);
+    for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
+        const Accelerator& a = kAccelerators[i];
+        const Answers::Name* name = answers.name(a.value);
+        AcceleratorExplanation& x = run.accelerators[i];
+        x.accelerator = a;
+        x.facts = factsOf(calls, answers, a, name != nullptr ? sharing(answers, name->id) : 1);
+        x.available = availability(a, x.facts, answers);
+        x.enabled = enabling(a, x.facts, x.available.value, answers);
     }
+
+    const Stop stop = stopOf(calls, answers, run.accelerators.back(), interrupted);
+    run.thrown = stop.thrown;
     // After a stop that the journal does not show, a key that the map holds
     // with a value other than the one it held before was written all the same.
     const auto unwritten = [&](const std::string& key, bool byJournal) {
@@ -439,44 +345,28 @@ RunReading readRun(const simhost::Journal& calls, const Params& before, const Pa
         const auto then = before.find(key);
         return now == after.end() || (then != before.end() && then->second == now->second);
     };
-    const bool availableWritten = availablePropertiesWritten(run, stopped, words);
-    for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
-        const Accelerator& a = kAccelerators[i];
-        const Facts& f = run.accelerators[i];
-        const std::string available = availableKey(a);
-        const std::string enabled = enabledKey(a);
-        const auto [isAvailable, availableReason] = availability(f);
-        const bool availableMissing = unwritten(available, !availableWritten);
-        reading.reasons[available] =
-            availableMissing ? notWritten : checked(availableReason, isAvailable, available, after);
-        if (availableMissing) {
-            reading.notWritten.push_back(available);
+    for (AcceleratorExplanation& x : run.accelerators) {
+        for (Explanation* e : {&x.available, &x.enabled}) {
+            const bool written =
+                e->property == Property::Available ? stop.availableWritten : stop.enabledWritten;
+            if (unwritten(e->key, !written)) {
+                e->value = false;
+                e->reason = run.thrown ? Reason::HostThrew : Reason::Interrupted;
+                run.notWritten.push_back(e->key);
+            } else if (const auto found = after.find(e->key);
+                       found != after.end() && found->second != yesNo(e->value)) {
+                e->mapHolds = found->second;
+            }
         }
-        if (unwritten(enabled, stopped)) {
-            reading.reasons[enabled] = notWritten;
-            reading.notWritten.push_back(enabled);
-            continue;
-        }
-        const Listing list = listing(f, words);
-        std::string reason;
-        bool isEnabled = false;
-        if (allNullFactory(f.available) && allNullFactory(f.listed)) {
-            reason = std::string(kNoFactory) + ", so nothing is available or listed";
-        } else if (!isAvailable && !list.listed) {
-            reason = availableReason + ", and " + list.reason;
-        } else if (!isAvailable) {
-            reason = availableReason;
-        } else if (!list.listed) {
-            reason = list.reason;
-        } else {
-            const auto [state, why] = enabling(f, run, list, words);
-            isEnabled = state;
-            reason = why;
-        }
-        reading.reasons[enabled] = checked(reason, isEnabled, enabled, after);
     }
-    std::sort(reading.notWritten.begin(), reading.notWritten.end());
-    return reading;
+    std::sort(run.notWritten.begin(), run.notWritten.end());
+    return run;
+}
+
+RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
+                   bool interrupted) {
+    const Explanations run = explain(calls, before, after, interrupted, Detail::Entries);
+    return {run.thrown, run.notWritten, reasonTexts(run)};
 }
 
 } // namespace accelprops

@@ -13,7 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Accelerators.h"
+#include "DisplayText.h"
 #include "Explain.h"
+#include "ExplanationText.h"
 #include "Run.h"
 
 namespace accelprops {
@@ -37,16 +39,31 @@ bool isFillerKey(const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// Text as is when it is printable ASCII without spaces at its ends, else quoted.
-std::string shown(std::string_view text) {
-    const bool plain =
-        !text.empty() && text.front() != ' ' && text.back() != ' ' &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-    return plain ? std::string(text) : simhost::quoted(text);
+bool handedOutNull(const Outcome& outcome, simhost::Object object) {
+    switch (object) {
+    case simhost::Object::Factory:
+        return outcome.reading.nullFactory;
+    case simhost::Object::EncoderPolicy:
+        return outcome.reading.nullPolicy[index(Side::Encoder)];
+    case simhost::Object::DecoderPolicy:
+        return outcome.reading.nullPolicy[index(Side::Decoder)];
+    }
+    return false;
 }
 
-bool handedOutNull(const Outcome& outcome, simhost::Object object) {
-    return outcome.reading.nullHandle.at(static_cast<std::size_t>(object));
+// The explanations with the entries that their reasons name, as the run
+// read them or read again into `again`; null unless the report explains.
+const Explanations* explained(const ReportOptions& options, const Outcome& outcome,
+                              std::optional<Explanations>& again) {
+    if (!options.explain) {
+        return nullptr;
+    }
+    if (outcome.reading.detail == Detail::Entries) {
+        return &outcome.reading;
+    }
+    again = explain(outcome.calls, outcome.prefilled, outcome.params, outcome.end == End::Internal,
+                    Detail::Entries);
+    return &*again;
 }
 
 std::string faultStatus(const Outcome& outcome) {
@@ -61,9 +78,8 @@ std::string faultStatus(const Outcome& outcome) {
 // threw in appendParams: "device lost"`.
 std::string endLine(const Outcome& outcome) {
     const std::string where = " in " + outcome.stage + ": ";
-    return outcome.end == End::HostThrew
-               ? "the host threw" + where + simhost::quoted(outcome.message)
-               : "internal error" + where + outcome.message;
+    return outcome.end == End::HostThrew ? "the host threw" + where + inQuotes(outcome.message)
+                                         : "internal error" + where + outcome.message;
 }
 
 void printTable(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
@@ -72,7 +88,10 @@ void printTable(std::ostream& out, const ReportOptions& options, const Outcome& 
     } else if (outcome.end == End::Internal) {
         out << endLine(outcome) << "\n";
     }
-    const auto& reasons = outcome.reading.reasons;
+    std::optional<Explanations> again;
+    const Explanations* explanations = explained(options, outcome, again);
+    const std::map<std::string, std::string> reasons =
+        explanations ? reasonTexts(*explanations) : std::map<std::string, std::string>();
     // Two passes over the map, so that a large one is not held a second
     // time as rows: the widths, then the rows.
     if (outcome.params.empty()) {
@@ -89,11 +108,9 @@ void printTable(std::ostream& out, const ReportOptions& options, const Outcome& 
         note.clear();
         const bool ours = isFillerKey(key);
         if (const auto given = outcome.prefilled.find(key); given != outcome.prefilled.end()) {
-            note = ours ? "pre-filled " + simhost::quoted(given->second)
-                        : "pre-filled, not the filler's";
+            note = ours ? "pre-filled " + inQuotes(given->second) : "pre-filled, not the filler's";
         }
-        if (const auto reason = reasons.find(key);
-            options.explain && ours && reason != reasons.end()) {
+        if (const auto reason = reasons.find(key); ours && reason != reasons.end()) {
             note += note.empty() ? "" : "; ";
             note += reason->second;
         }
@@ -122,17 +139,16 @@ void printTable(std::ostream& out, const ReportOptions& options, const Outcome& 
 void printTrace(std::ostream& out, const Outcome& outcome) {
     std::size_t last = 0;
     for (const simhost::Journal::Record& call : outcome.calls) {
-        last += simhost::isNoThrow(call.op) ? 0U : 1U;
+        last = std::max(last, call.position);
     }
     const int width = static_cast<int>(std::to_string(last).size());
-    std::size_t position = 0;
     out << "\nhost calls (numbered: the fault positions that \"failure\": {\"call\": n} counts):\n";
     for (const simhost::Journal::Record& call : outcome.calls) {
         out << "  " << std::right << std::setw(width);
-        if (simhost::isNoThrow(call.op)) {
+        if (call.position == 0) {
             out << "";
         } else {
-            out << ++position;
+            out << call.position;
         }
         out << "  " << outcome.calls.answerText(call) << "\n";
     }
@@ -159,16 +175,16 @@ void printTrace(std::ostream& out, const Outcome& outcome) {
 // A call's result as a JSON value: a count, a bool, a name, a list of names,
 // the object handed out or null.
 ordered_json resultJson(const simhost::Journal& calls, const simhost::Journal::Record& call) {
-    using Kind = simhost::Result::Kind;
+    using Kind = simhost::AnswerKind;
     switch (call.kind) {
     case Kind::Bool:
         return call.value;
     case Kind::Entries:
         return call.answer;
     case Kind::Handle:
-        return call.value ? ordered_json(simhost::Journal::targetName(
-                                static_cast<simhost::Target>(call.answer)))
-                          : ordered_json(nullptr);
+        return call.value
+                   ? ordered_json(simhost::objectName(static_cast<simhost::Object>(call.answer)))
+                   : ordered_json(nullptr);
     case Kind::Name:
         return std::string(calls.name(call));
     case Kind::NameList: {
@@ -235,8 +251,9 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
         }
         report["fault"] = std::move(fault);
     }
-    if (options.explain) {
-        report["explanations"] = outcome.reading.reasons;
+    std::optional<Explanations> again;
+    if (const Explanations* explanations = explained(options, outcome, again)) {
+        report["explanations"] = explanationsJson(*explanations);
     }
     if (!options.trace) {
         out << dump(report) << "\n";
@@ -251,21 +268,19 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
     }
     report["trace"] = {{"calls", kCallsHere}, {"references", std::move(references)}};
     // dump() lays out the whole but the trace's calls, which are written in
-    // their place one by one: a trace grows with calls times name length
-    // (1.4 GB for a 903 KB profile), more than the 256 MB bound holds.
+    // their place one by one: the 256 MB bound on a trace of long names.
     const std::string text = dump(report);
     const std::size_t at = text.rfind(ordered_json(kCallsHere).dump());
     out.write(text.data(), static_cast<std::streamsize>(at));
     out << (outcome.calls.empty() ? "[]" : "[\n");
-    std::size_t position = 0;
     bool first = true;
     for (const simhost::Journal::Record& call : outcome.calls) {
-        ordered_json entry = {{"position", simhost::isNoThrow(call.op) ? ordered_json(nullptr)
-                                                                       : ordered_json(++position)},
-                              {"call", outcome.calls.text(call)}};
-        if (call.kind == simhost::Result::Kind::Threw) {
+        ordered_json entry = {
+            {"position", call.position == 0 ? ordered_json(nullptr) : ordered_json(call.position)},
+            {"call", outcome.calls.text(call)}};
+        if (call.kind == simhost::AnswerKind::Threw) {
             entry["threw"] = true;
-        } else if (call.kind != simhost::Result::Kind::None) {
+        } else if (call.kind != simhost::AnswerKind::None) {
             entry["result"] = resultJson(outcome.calls, call);
         }
         out << (first ? "" : ",\n") << "      " << dumped(entry, 3);

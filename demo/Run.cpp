@@ -22,7 +22,7 @@ struct SimulatedFailure : std::runtime_error {
 
 } // namespace
 
-Outcome runFiller(Profile profile) {
+Outcome runFiller(Profile profile, Detail detail) {
     simhost::Host& host = simhost::freshHost(std::move(profile.mediaCore));
 
     Outcome outcome;
@@ -77,8 +77,8 @@ Outcome runFiller(Profile profile) {
     // The outcome holds all the report needs: the host lets go of the
     // profile's state, which can be large.
     simhost::freshHost();
-    outcome.reading =
-        readRun(outcome.calls, outcome.prefilled, outcome.params, outcome.end == End::Internal);
+    outcome.reading = explain(outcome.calls, outcome.prefilled, outcome.params,
+                              outcome.end == End::Internal, detail);
     return outcome;
 }
 

@@ -42,13 +42,16 @@ struct Outcome {
     bool faultFired = false;
     simhost::Journal calls;
     std::vector<References> references;
-    RunReading reading;
+    // What the run rests on, read from the journal: the thrown call, the keys
+    // not written, the null handles, each property's value and reason.
+    Explanations reading;
 };
 
 // Sets the host up as `profile` says, creates the filler through its
 // exported default constructor, calls appendParams on the profile's map,
-// destroys the filler through its interface and reads the journal. The
-// profile is consumed: the host takes its media core, the outcome its map.
-Outcome runFiller(Profile profile);
+// destroys the filler through its interface and reads the journal, in the
+// detail that the report needs. The profile is consumed: the host takes its
+// media core, the outcome its map.
+Outcome runFiller(Profile profile, Detail detail = Detail::Values);
 
 } // namespace accelprops

@@ -18,6 +18,7 @@
 #include "BadInput.h"
 #include "BinaryOutput.h"
 #include "DefaultProfile.h"
+#include "DisplayText.h"
 #include "Profile.h"
 #include "Record.h"
 #include "Report.h"
@@ -127,21 +128,6 @@ int finishOutput(int earlier = 0) {
     return kExitWriteFailed;
 }
 
-// `text` with its control characters escaped, so that a message stays one line.
-std::string oneLine(std::string_view text) {
-    std::string line;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            const std::string escaped = simhost::quoted(std::string_view(&c, 1));
-            line += escaped.substr(1, escaped.size() - 2);
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
     if (!options) {
@@ -160,7 +146,8 @@ int run(int argc, char** argv) {
         printRecording(std::cout, std::cerr, std::move(profile));
         return finishOutput(errno);
     }
-    const Outcome outcome = runFiller(std::move(profile));
+    const Outcome outcome =
+        runFiller(std::move(profile), options->explain ? Detail::Entries : Detail::Values);
     const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
                                options->trace, options->explain};
     errno = 0;
@@ -173,7 +160,7 @@ int run(int argc, char** argv) {
         break;
     case End::HostThrew:
         std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
-                  << simhost::quoted(outcome.message) << "\n";
+                  << inQuotes(outcome.message) << "\n";
         return kExitHostThrew;
     case End::Internal:
         std::cerr << "accel-props: internal error in " << outcome.stage << ": "
@@ -200,7 +187,7 @@ int main(int argc, char** argv) {
         std::cerr << "accel-props: internal error: out of memory\n";
         return kExitInternal;
     } catch (const std::exception& error) {
-        std::cerr << "accel-props: internal error: " << simhost::quoted(error.what()) << "\n";
+        std::cerr << "accel-props: internal error: " << inQuotes(error.what()) << "\n";
         return kExitInternal;
     } catch (...) {
         std::cerr << "accel-props: internal error: an exception of unknown type\n";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 namespace fuzzing {
 namespace {
 
+using simhost::Object;
 using simhost::Op;
 using simhost::quoted;
 using Names = simhost::Names;
@@ -44,18 +46,19 @@ private:
 
     // A host call that can fail: journaled, then thrown if it is the armed
     // position.
-    void call(Op op, const char* target = "", std::vector<std::string> args = {}) {
-        journal_.push_back({op, target, std::move(args)});
+    void call(Op op, std::optional<Object> object = std::nullopt,
+              std::vector<std::string> args = {}) {
+        journal_.push_back({op, object, std::move(args)});
         ++position_;
         if (in_.faultAt != 0 && position_ == in_.faultAt) {
             throw Thrown{};
         }
     }
     // Releases run in destructors: no fault position.
-    void release(const char* target) { journal_.push_back({Op::Release, target, {}}); }
+    void release(Object object) { journal_.push_back({Op::Release, object, {}}); }
 
     std::string implName(int type) {
-        call(Op::AcceleratorTypeToImplName, "", {std::to_string(type)});
+        call(Op::AcceleratorTypeToImplName, std::nullopt, {std::to_string(type)});
         const auto found = core_.implNames.find(type);
         return found == core_.implNames.end() ? std::string() : found->second;
     }
@@ -82,12 +85,12 @@ private:
             result = test(factory);
         } catch (const Thrown&) {
             if (factory) {
-                release("Factory");
+                release(Object::Factory);
             }
             throw;
         }
         if (factory) {
-            release("Factory");
+            release(Object::Factory);
         }
         return result;
     }
@@ -98,8 +101,8 @@ private:
             if (!factory) {
                 return false;
             }
-            call(side == Side::Decoder ? Op::GetDecodersForImpl : Op::GetEncodersForImpl, "Factory",
-                 {quoted(name)});
+            call(side == Side::Decoder ? Op::GetDecodersForImpl : Op::GetEncodersForImpl,
+                 Object::Factory, {quoted(name)});
             return !entriesOf(side, name).empty();
         });
     }
@@ -109,7 +112,7 @@ private:
             Names names;
             if (factory) {
                 call(side == Side::Decoder ? Op::GetDecoderImplNames : Op::GetEncoderImplNames,
-                     "Factory", {"0"});
+                     Object::Factory, {"0"});
                 names = side == Side::Decoder ? core_.decoderImplNames : core_.encoderImplNames;
             }
             const std::string name = implName(type);
@@ -131,13 +134,13 @@ private:
         bool factory = false;
         auto cleanUp = [&] {
             if (factory) {
-                release("Factory");
+                release(Object::Factory);
             }
             if (encoderPolicy) {
-                release("EncoderPolicy");
+                release(Object::EncoderPolicy);
             }
             if (decoderPolicy) {
-                release("DecoderPolicy");
+                release(Object::DecoderPolicy);
             }
         };
         Enable result = Enable::Not;
@@ -146,20 +149,20 @@ private:
             std::string name = implName(type);
             Names encoders;
             if (factory) {
-                call(Op::GetEncodersForImpl, "Factory", {quoted(name)});
+                call(Op::GetEncodersForImpl, Object::Factory, {quoted(name)});
                 encoders = entriesOf(Side::Encoder, name);
             }
             name = implName(type);
             Names decoders;
             if (factory) {
-                call(Op::GetDecodersForImpl, "Factory", {quoted(name)});
+                call(Op::GetDecodersForImpl, Object::Factory, {quoted(name)});
                 decoders = entriesOf(Side::Decoder, name);
             }
             if (!decoders.empty() || !encoders.empty()) {
                 const std::size_t total = decoders.size() + encoders.size();
                 std::size_t enabled = 0;
                 // A null policy refuses nothing.
-                auto judge = [&](const Names& list, bool policy, const char* target,
+                auto judge = [&](const Names& list, bool policy, Object target,
                                  const std::set<std::pair<std::string, std::string>>& refused) {
                     for (const std::string& entry : list) {
                         const std::string n = implName(type);
@@ -171,8 +174,8 @@ private:
                         enabled += disabled ? 0 : 1;
                     }
                 };
-                judge(decoders, decoderPolicy, "DecoderPolicy", core_.decoderDisabled);
-                judge(encoders, encoderPolicy, "EncoderPolicy", core_.encoderDisabled);
+                judge(decoders, decoderPolicy, Object::DecoderPolicy, core_.decoderDisabled);
+                judge(encoders, encoderPolicy, Object::EncoderPolicy, core_.encoderDisabled);
                 result = enabled == total ? Enable::Fully
                          : enabled == 0   ? Enable::Not
                                           : Enable::Partly;
@@ -214,15 +217,15 @@ private:
                 // A copy of each handle for the query, the encoder's first;
                 // a copy already made goes back if the second one fails.
                 if (encoder) {
-                    call(Op::AddRef, "EncoderPolicy");
+                    call(Op::AddRef, Object::EncoderPolicy);
                 }
                 try {
                     if (decoder) {
-                        call(Op::AddRef, "DecoderPolicy");
+                        call(Op::AddRef, Object::DecoderPolicy);
                     }
                 } catch (const Thrown&) {
                     if (encoder) {
-                        release("EncoderPolicy");
+                        release(Object::EncoderPolicy);
                     }
                     throw;
                 }
@@ -230,10 +233,10 @@ private:
             }
         } catch (const Thrown&) {
             if (decoder) {
-                release("DecoderPolicy");
+                release(Object::DecoderPolicy);
             }
             if (encoder) {
-                release("EncoderPolicy");
+                release(Object::EncoderPolicy);
             }
             throw;
         }
@@ -242,10 +245,10 @@ private:
             params[std::string(prefixes[i]) + "_ENABLED"] = yes ? "YES" : "NO";
         }
         if (decoder) {
-            release("DecoderPolicy");
+            release(Object::DecoderPolicy);
         }
         if (encoder) {
-            release("EncoderPolicy");
+            release(Object::EncoderPolicy);
         }
     }
 };

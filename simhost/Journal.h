@@ -1,14 +1,15 @@
-// The simulated host's record of the calls made into it.
+// The simulated host's record of the calls made into it: each call's
+// operation, object, arguments, answer and fault position.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "simhost/Export.h"
@@ -52,151 +53,151 @@ SIMHOST_API const char* opName(Op op);
 // Calls that run in destructors: they never throw and are no fault positions.
 constexpr bool isNoThrow(Op op) { return op == Op::Release || op == Op::DataFillerDestroy; }
 
+// The reference-counted objects that CoreManager hands out.
+enum class Object : std::uint8_t { Factory, EncoderPolicy, DecoderPolicy };
+inline constexpr std::array<Object, 3> kObjects = {Object::Factory, Object::EncoderPolicy,
+                                                   Object::DecoderPolicy};
+// "Factory", "EncoderPolicy", "DecoderPolicy".
+SIMHOST_API const char* objectName(Object object);
+
 // What a call gave back, recorded once it returns (or throws). Calls that
-// return nothing or a reference keep Kind::None.
-struct Result {
-    enum class Kind : std::uint8_t {
-        None,
-        Threw,    // the host threw from the call
-        Bool,     // `value`
-        Handle,   // `value`: whether a handle was given; `names`: its object, if so
-        Name,     // `names`: the one name returned
-        Entries,  // `count`: how many entries the list held
-        NameList, // `names`: the list returned
-    };
-    Kind kind = Kind::None;
-    bool value = false;
-    std::size_t count = 0;
-    std::vector<std::string> names;
-
-    static Result threw() { return make(Kind::Threw); }
-    static Result boolean(bool answer) {
-        Result r = make(Kind::Bool);
-        r.value = answer;
-        return r;
-    }
-    static Result handle(const char* object) {
-        Result r = make(Kind::Handle);
-        r.value = object != nullptr;
-        if (object != nullptr) {
-            r.names.emplace_back(object);
-        }
-        return r;
-    }
-    static Result name(std::string text) {
-        Result r = make(Kind::Name);
-        r.names.push_back(std::move(text));
-        return r;
-    }
-    static Result entries(std::size_t n) {
-        Result r = make(Kind::Entries);
-        r.count = n;
-        return r;
-    }
-    static Result list(std::vector<std::string> listed) {
-        Result r = make(Kind::NameList);
-        r.names = std::move(listed);
-        return r;
-    }
-
-    // E.g. `true`, `null`, `Factory`, `"nvenc"`, `3 entries`, `["software", "mfx"]`,
-    // `threw`; empty for Kind::None.
-    SIMHOST_API std::string text() const;
-
-private:
-    static Result make(Kind kind) {
-        Result r;
-        r.kind = kind;
-        return r;
-    }
+// return nothing or a reference answer None.
+enum class AnswerKind : std::uint8_t {
+    None,
+    Threw,    // the host threw from the call
+    Bool,     // a yes or no
+    Handle,   // an object, or null
+    Name,     // one name
+    Entries,  // a list of entries, recorded as its size
+    NameList, // a list of names
 };
 
+// One call as tests compare it: owned text, built from a journal record.
 struct Call {
-    Op op;
-    // The object the call was made on or touched ("Factory", "EncoderPolicy",
-    // "DecoderPolicy"), or empty.
-    std::string target;
+    Op op{};
+    // The object the call was made on or touched.
+    std::optional<Object> object;
     // Arguments as written in text(): strings quoted and escaped, numbers bare.
     std::vector<std::string> args;
-    // What the host answered; not part of the call's identity (==).
-    Result result{};
+    // The fault position that Host::failAt counts, from 1; 0 for the
+    // isNoThrow() calls. Not part of the call's identity (==).
+    std::size_t position = 0;
+    // What the host answered; not part of the call's identity either.
+    AnswerKind kind = AnswerKind::None;
+    bool value = false;             // Bool: the answer; Handle: whether an object was given
+    std::size_t count = 0;          // Entries: the list's size
+    std::vector<std::string> names; // Name: the name; NameList: the list; Handle: the object
 
     // One line, e.g. `Factory.GetDecodersForImpl("mfx")`, `release(Factory)`,
     // `AcceleratorTypeToImplName(1)`, `CoreManager::Instance()`.
     SIMHOST_API std::string text() const;
-    // text() followed by ` -> ` and the result when there is one, e.g.
+    // The answer alone, e.g. `true`, `null`, `Factory`, `"nvenc"`, `3 entries`,
+    // `["software", "mfx"]`, `threw`; empty for AnswerKind::None.
+    SIMHOST_API std::string answer() const;
+    // text() followed by ` -> ` and answer() when there is one, e.g.
     // `Factory.GetEncodersForImpl("nvenc") -> 3 entries`.
     SIMHOST_API std::string answerText() const;
 
     // The same call with the same arguments, whatever it answered.
     friend bool operator==(const Call& a, const Call& b) {
-        return a.op == b.op && a.target == b.target && a.args == b.args;
+        return a.op == b.op && a.object == b.object && a.args == b.args;
     }
 };
 
-// The object a call was made on or touched, as a journal record holds it.
-enum class Target : std::uint8_t { None, Factory, EncoderPolicy, DecoderPolicy };
+namespace detail {
+struct JournalStore;
+}
 
-// A run's calls in order, as the host keeps them: each call a small record
-// of its operation, its arguments and its answer, every string held once in
-// the journal's own pool however many calls pass it, and text made only
-// when asked for. (A long run passes one implementation name to thousands
-// of calls; owned strings per call grew with calls times name length.)
+// A run's calls in order, as the host keeps them. Its memory grows with the
+// distinct calls, not with their number: every string, list and call is held
+// once, and a call repeating the last one or two is kept as a count. Text is
+// made only when asked for.
 class SIMHOST_API Journal {
 public:
-    // Strings are numbered in the pool; a list answer is a run of numbers.
+    // Strings are numbered in the journal's pool.
     using StringId = std::uint32_t;
 
+    // One call as iteration yields it.
     struct Record {
         Op op{};
-        Target target = Target::None;
-        Result::Kind kind = Result::Kind::None;
-        bool value = false;                  // Bool, Handle: the answer
+        std::optional<Object> object; // the object the call was made on or touched
+        // The fault position that Host::failAt counts, from 1; 0 for the
+        // isNoThrow() calls.
+        std::size_t position = 0;
+        AnswerKind kind = AnswerKind::None;
+        bool value = false;                  // Bool: the answer; Handle: whether one was given
         std::uint8_t argCount = 0;           // arguments, each a number or a string
         bool textArgs = false;               // whether the arguments are strings
         std::array<std::uint32_t, 2> args{}; // numbers (two's complement) or StringIds
-        // Entries: the count; Name: the StringId; NameList: the first of
-        // `listSize` StringIds in the list pool.
+        // Entries: the count; Name: the StringId; Handle: the Object given;
+        // NameList: the list, read with listItem().
         std::uint64_t answer = 0;
-        std::uint32_t listSize = 0;
+        std::uint32_t listSize = 0; // NameList: how many names
     };
 
-    // What the host passes when it records a call: views, copied into the
-    // pool only when the host is not quiet.
-    struct Args {
-        std::uint8_t count = 0;
-        bool text = false;
-        std::array<std::string_view, 2> strings{};
-        std::array<std::int32_t, 2> numbers{};
-    };
-    struct Answer {
-        Result::Kind kind = Result::Kind::None;
-        bool value = false;
-        std::size_t count = 0;
-        std::string_view name;
-        const std::vector<std::string>* list = nullptr;
+    // Yields each call in order, repetitions expanded, with its position.
+    class SIMHOST_API const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Record;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Record*;
+        using reference = const Record&;
+
+        const_iterator() = default;
+        reference operator*() const { return records_[current_]; }
+        pointer operator->() const { return &records_[current_]; }
+        const_iterator& operator++();
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.index_ == b.index_;
+        }
+        friend bool operator!=(const const_iterator& a, const const_iterator& b) {
+            return !(a == b);
+        }
+
+    private:
+        friend class Journal;
+        const_iterator(const Journal& journal, std::size_t index);
+        void load();
+        static void fill(Record& record, const detail::JournalStore& store, std::uint32_t call);
+
+        const detail::JournalStore* store_ = nullptr;
+        std::size_t index_ = 0;                  // calls yielded so far
+        std::size_t step_ = 0;                   // the store's next step
+        std::size_t repeat_ = 0;                 // the store's next repetition
+        std::uint64_t left_ = 0;                 // calls left of the current repetition
+        std::size_t offset_ = 0;                 // in the repeated calls
+        std::size_t width_ = 0;                  // how many calls are repeated
+        std::array<std::uint32_t, 2> pattern_{}; // the calls repeated
+        std::size_t position_ = 0;
+        // The last two distinct calls yielded, one of them the current.
+        std::array<std::uint32_t, 2> ids_{~std::uint32_t{0}, ~std::uint32_t{0}};
+        std::array<Record, 2> records_{};
+        std::size_t current_ = 0;
     };
 
-    Journal() = default;
-    // Moved, never copied: the pool's index views the pool's own strings.
-    Journal(Journal&&) = default;
-    Journal& operator=(Journal&&) = default;
+    Journal();
+    Journal(Journal&& other) noexcept;
+    Journal& operator=(Journal&& other) noexcept;
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
-    ~Journal() = default;
+    ~Journal();
 
-    std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
-    const Record& operator[](std::size_t i) const { return records_[i]; }
-    std::deque<Record>::const_iterator begin() const { return records_.begin(); }
-    std::deque<Record>::const_iterator end() const { return records_.end(); }
-
-    void add(Op op, Target target, const Args& args, const Answer& answer);
-    // The last record's answer becomes Threw.
-    void markLastThrown();
+    // Calls, each repetition counted.
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+    // Distinct calls held: what the journal's memory grows with.
+    std::size_t distinctCalls() const;
     void clear();
 
-    std::string_view string(StringId id) const { return strings_[id]; }
+    std::string_view string(StringId id) const;
     // The `k`-th argument of a record with text arguments, unquoted.
     std::string_view textArg(const Record& r, std::size_t k) const { return string(r.args.at(k)); }
     std::int32_t numberArg(const Record& r, std::size_t k) const {
@@ -205,10 +206,7 @@ public:
     // The name a Name answer gave.
     std::string_view name(const Record& r) const { return string(static_cast<StringId>(r.answer)); }
     // The `k`-th name of a NameList answer.
-    std::string_view listItem(const Record& r, std::size_t k) const {
-        return string(lists_[static_cast<std::size_t>(r.answer) + k]);
-    }
-    static const char* targetName(Target target);
+    std::string_view listItem(const Record& r, std::size_t k) const;
 
     // The record as the owning form that tests compare, and its text.
     Call call(const Record& r) const;
@@ -216,18 +214,8 @@ public:
     std::string answerText(const Record& r) const;
 
 private:
-    StringId intern(std::string_view text);
-
-    std::deque<Record> records_;
-    // Deques: a pool that grows does not move the strings the index views.
-    std::deque<std::string> strings_;
-    std::unordered_map<std::string_view, StringId> ids_;
-    std::deque<StringId> lists_;
-    // The last strings pooled: a run passes the same name to call after
-    // call, and comparing with them is cheaper than hashing a long name
-    // (the 10 s bound on profiles with 150 KB names).
-    std::array<StringId, 2> recent_{};
-    std::size_t recentNext_ = 0;
+    friend detail::JournalStore& writableStore(Journal& journal);
+    std::unique_ptr<detail::JournalStore> store_;
 };
 
 // `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped.

@@ -7,7 +7,6 @@
 // of threads; the state is set while no call is running.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -19,12 +18,6 @@
 #include "simhost/State.h"
 
 namespace simhost {
-
-// The reference-counted objects that CoreManager hands out.
-enum class Object { Factory, EncoderPolicy, DecoderPolicy };
-inline constexpr std::array<Object, 3> kObjects = {Object::Factory, Object::EncoderPolicy,
-                                                   Object::DecoderPolicy};
-SIMHOST_API const char* objectName(Object object);
 
 // The host's own reference to each of its objects: an object's count when
 // nobody else holds it.
@@ -51,6 +44,7 @@ public:
     // Throws std::logic_error when a fault is armed: it could never fire.
     void setQuiet(bool quiet);
 
+    // The journal as the calls that tests compare.
     std::vector<Call> journal() const;
     // The journal itself, moved out: the host's is left empty.
     Journal takeJournal();

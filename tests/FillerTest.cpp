@@ -222,7 +222,8 @@ TEST_F(Filler, NullPoliciesAreCopiedWithoutReferences) {
     EXPECT_EQ(host.count(Op::AddRef), 0u);
     EXPECT_EQ(host.count(Op::IsImplDisabled), 0u);
     for (const simhost::Call& call : host.journal()) {
-        EXPECT_TRUE(call.op != Op::Release || call.target == "Factory") << call.text();
+        EXPECT_TRUE(call.op != Op::Release || call.object == simhost::Object::Factory)
+            << call.text();
     }
 }
 

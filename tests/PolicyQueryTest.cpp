@@ -88,7 +88,8 @@ TEST_F(PolicyQuery, CountsPermittedEntriesOverBothLists) {
         for (const simhost::Call& call : host.journal()) {
             if (call.op == Op::IsImplDisabled) {
                 const bool decoderEntry = call.args[0][1] == 'd';
-                EXPECT_EQ(call.target == "DecoderPolicy", decoderEntry) << call.text();
+                EXPECT_EQ(call.object == simhost::Object::DecoderPolicy, decoderEntry)
+                    << call.text();
             }
         }
     }

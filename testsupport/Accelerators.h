@@ -1,10 +1,12 @@
-// The four reported accelerators, in reporting order, with the
-// implementation names that the tests' and benchmarks' media cores give
-// them and the prefix of their two property keys.
+// The four reported accelerators (Accelerators/Accelerators.h) with the
+// implementation names that the tests' and benchmarks' media cores give them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
+#include "Accelerators/Accelerators.h"
 #include "host/IFormatCodecVideo.h"
 
 namespace testsupport {
@@ -15,11 +17,21 @@ struct Accelerator {
     const char* prefix;
 };
 
-inline const std::vector<Accelerator> kAccelerators = {
-    {Zorvel::Conf::IFormatCodecVideo::IntelMedia, "mfx", "IM_HW"},
-    {Zorvel::Conf::IFormatCodecVideo::NvEnc, "nvenc", "NVENC"},
-    {Zorvel::Conf::IFormatCodecVideo::NvDec, "nvdec", "NVDEC"},
-    {Zorvel::Conf::IFormatCodecVideo::Amf, "amf", "AMF"},
-};
+namespace detail {
+// In the order of Zorvel::Accelerators::kAll.
+inline constexpr std::array<const char*, Zorvel::Accelerators::kAll.size()> kImplNames = {
+    "mfx", "nvenc", "nvdec", "amf"};
+
+inline std::vector<Accelerator> accelerators() {
+    std::vector<Accelerator> all;
+    for (std::size_t i = 0; i < Zorvel::Accelerators::kAll.size(); ++i) {
+        const Zorvel::Accelerators::Accelerator& a = Zorvel::Accelerators::kAll[i];
+        all.push_back({a.type, kImplNames[i], a.prefix.data()});
+    }
+    return all;
+}
+} // namespace detail
+
+inline const std::vector<Accelerator> kAccelerators = detail::accelerators();
 
 } // namespace testsupport

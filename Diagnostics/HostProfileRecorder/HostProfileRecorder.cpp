@@ -12,6 +12,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "Accelerators/Accelerators.h"
 #include "host/CoreManager.h"
 #include "host/ICodecFactory.h"
 #include "host/IFormatCodecVideo.h"
@@ -24,17 +25,9 @@ using Type = Conf::IFormatCodecVideo::AcceleratorType;
 using List = std::vector<std::string>;
 using PolicyPtr = boost::intrusive_ptr<Proc::IPolicyEx>;
 
-struct Accelerator {
-    Type type;
-    const char* key; // its key in the profile's "implNames"
-};
-// The filler's accelerators, in its order.
-constexpr std::array<Accelerator, 4> kAccelerators = {{
-    {Conf::IFormatCodecVideo::IntelMedia, "IM_HW"},
-    {Conf::IFormatCodecVideo::NvEnc, "NVENC"},
-    {Conf::IFormatCodecVideo::NvDec, "NVDEC"},
-    {Conf::IFormatCodecVideo::Amf, "AMF"},
-}};
+// The filler's accelerators, in its order; each one's key in the profile's
+// "implNames" is its prefix.
+constexpr const auto& kAccelerators = Accelerators::kAll;
 
 // The selector that the filler passes to GetDecoderImplNames and GetEncoderImplNames.
 constexpr std::int32_t kAllImplNames = 0;
@@ -330,7 +323,8 @@ std::string profileOf(const Answers& answers, std::vector<std::string>& inexact)
     std::string body = ",\n  \"implNames\": {";
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         body += i == 0 ? "" : ", ";
-        body += std::string("\"") + kAccelerators[i].key + "\": " + json.string(answers.names[i]);
+        body +=
+            "\"" + std::string(kAccelerators[i].prefix) + "\": " + json.string(answers.names[i]);
     }
     body += "},\n  \"codecFactory\": ";
     if (answers.nullFactory) {

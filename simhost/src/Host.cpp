@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -67,54 +68,41 @@ void countCall(Op op) {
     }
 }
 
-Target targetOf(Object object) {
-    switch (object) {
-    case Object::Factory:
-        return Target::Factory;
-    case Object::EncoderPolicy:
-        return Target::EncoderPolicy;
-    case Object::DecoderPolicy:
-        return Target::DecoderPolicy;
-    }
-    return Target::None;
-}
-
-Journal::Answer handleAnswer(Object object, bool null) {
-    Journal::Answer answer;
-    answer.kind = Result::Kind::Handle;
-    answer.value = !null;
-    answer.count = static_cast<std::size_t>(targetOf(object));
-    return answer;
-}
-
-void journal(Op op, Target target, const Journal::Args& args, const Journal::Answer& answer) {
+void journal(Op op, std::optional<Object> object, const CallArgs& args, const CallAnswer& answer) {
     World& w = world();
     std::exception_ptr toThrow;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
+        JournalStore& store = writableStore(w.journal);
         if (isNoThrow(op)) {
             // Runs in destructors: a journal that cannot grow loses the line
             // rather than letting an exception escape.
             try {
-                w.journal.add(op, target, args, answer);
+                store.add(op, object, args, answer);
             } catch (...) {
             }
             return;
         }
-        w.journal.add(op, target, args, answer);
+        // Whether a fault is due decides the answer recorded; the faults
+        // count the call only once it is recorded.
+        const bool due = std::any_of(w.faults.begin(), w.faults.end(), [op](const Fault& fault) {
+            return fault.armed && (fault.byPosition ? fault.remaining == 1 : fault.op == op);
+        });
+        CallAnswer recorded = answer;
+        if (due) {
+            recorded.kind = AnswerKind::Threw;
+        }
+        store.add(op, object, args, recorded);
         for (Fault& fault : w.faults) {
             if (!fault.armed) {
                 continue;
             }
-            const bool due = fault.byPosition ? fault.remaining-- == 1 : fault.op == op;
-            if (due && !toThrow) {
+            const bool fires = fault.byPosition ? fault.remaining-- == 1 : fault.op == op;
+            if (fires && !toThrow) {
                 fault.armed = false;
                 w.fired = true;
                 toThrow = fault.error;
             }
-        }
-        if (toThrow) {
-            w.journal.markLastThrown();
         }
     }
     if (toThrow) {
@@ -131,18 +119,6 @@ const Amf& amfState() { return world().amf; }
 } // namespace detail
 
 using detail::world;
-
-const char* objectName(Object object) {
-    switch (object) {
-    case Object::Factory:
-        return "Factory";
-    case Object::EncoderPolicy:
-        return "EncoderPolicy";
-    case Object::DecoderPolicy:
-        return "DecoderPolicy";
-    }
-    return "?";
-}
 
 Host& Host::instance() {
     static Host* host = new Host();

@@ -1,16 +1,23 @@
-// The journal's call records: operation names and the text of each call.
+// The journal: operation and object names, how the calls are held, and
+// the text of each call.
 #include "simhost/Journal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
+
+#include "simhost/src/JournalStore.h"
 
 namespace simhost {
 namespace {
 
 struct OpInfo {
     const char* qualified;
-    const char* member; // name shown after "Target." in text(), or null
+    const char* member; // name shown after "Object." in text(), or null
 };
 
 // A switch without default: a new Op without a name here fails the build
@@ -118,21 +125,33 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-std::string Result::text() const {
+const char* objectName(Object object) {
+    switch (object) {
+    case Object::Factory:
+        return "Factory";
+    case Object::EncoderPolicy:
+        return "EncoderPolicy";
+    case Object::DecoderPolicy:
+        return "DecoderPolicy";
+    }
+    return "?";
+}
+
+std::string Call::answer() const {
     switch (kind) {
-    case Kind::None:
+    case AnswerKind::None:
         return "";
-    case Kind::Threw:
+    case AnswerKind::Threw:
         return "threw";
-    case Kind::Bool:
+    case AnswerKind::Bool:
         return value ? "true" : "false";
-    case Kind::Handle:
+    case AnswerKind::Handle:
         return value && !names.empty() ? names.front() : "null";
-    case Kind::Name:
+    case AnswerKind::Name:
         return quoted(names.empty() ? std::string_view() : std::string_view(names.front()));
-    case Kind::Entries:
+    case AnswerKind::Entries:
         return std::to_string(count) + (count == 1 ? " entry" : " entries");
-    case Kind::NameList: {
+    case AnswerKind::NameList: {
         std::string out = "[";
         for (std::size_t i = 0; i < names.size(); ++i) {
             out += i == 0 ? "" : ", ";
@@ -147,15 +166,16 @@ std::string Result::text() const {
 
 std::string Call::answerText() const {
     std::string out = text();
-    if (result.kind != Result::Kind::None) {
+    if (kind != AnswerKind::None) {
         out += " -> ";
-        out += result.text();
+        out += answer();
     }
     return out;
 }
 
 std::string Call::text() const {
     const OpInfo opInfo = info(op);
+    const char* target = object ? objectName(*object) : "";
     std::string out;
     if (op == Op::AddRef || op == Op::Release) {
         out = op == Op::AddRef ? "add_ref(" : "release(";
@@ -182,117 +202,434 @@ std::string Call::text() const {
     return out;
 }
 
-const char* Journal::targetName(Target target) {
-    switch (target) {
-    case Target::None:
-        return "";
-    case Target::Factory:
-        return "Factory";
-    case Target::EncoderPolicy:
-        return "EncoderPolicy";
-    case Target::DecoderPolicy:
-        return "DecoderPolicy";
+namespace detail {
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+
+// Short names compared in place: most calls pass a name of a few bytes.
+bool sameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
     }
-    return "";
+    if (a.size() > 16) {
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
-Journal::StringId Journal::intern(std::string_view text) {
-    for (const StringId id : recent_) {
-        if (id < strings_.size() && strings_[id].size() == text.size() &&
-            std::memcmp(strings_[id].data(), text.data(), text.size()) == 0) {
+std::size_t mix(std::size_t seed, std::uint64_t value) {
+    return seed ^
+           (std::hash<std::uint64_t>()(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+std::size_t hashOf(const StoredCall& c) {
+    std::size_t h = mix(0, static_cast<std::uint64_t>(c.op));
+    h = mix(h, (std::uint64_t{c.object} << 24) |
+                   (std::uint64_t{static_cast<std::uint8_t>(c.kind)} << 16) |
+                   (std::uint64_t{c.value} << 8) | (std::uint64_t{c.argCount} << 1) |
+                   std::uint64_t{c.textArgs});
+    h = mix(h, (std::uint64_t{c.args[0]} << 32) | c.args[1]);
+    return mix(h, c.answer);
+}
+
+template <class Ids> std::size_t hashOfIds(const Ids& ids, std::size_t first, std::size_t size) {
+    std::size_t h = mix(0, size);
+    for (std::size_t k = 0; k < size; ++k) {
+        h = mix(h, ids[first + k]);
+    }
+    return h;
+}
+
+std::uint8_t objectCode(std::optional<Object> object) {
+    return object ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(*object) + 1) : 0;
+}
+
+std::uint32_t narrow(std::size_t n) {
+    if (n >= std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("simhost: the journal holds 2^32 - 1 of a kind at most");
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+} // namespace
+
+Journal::StringId JournalStore::intern(std::string_view text) {
+    for (const Journal::StringId id : recentStrings) {
+        if (id < strings.size() && sameBytes(strings[id], text)) {
             return id;
         }
     }
-    StringId id = 0;
-    if (const auto found = ids_.find(text); found != ids_.end()) {
-        id = found->second;
+    const std::size_t hash = hashOf(text);
+    Journal::StringId id = 0;
+    if (const auto found =
+            stringIndex.find(hash, [&](std::uint32_t k) { return strings[k] == text; })) {
+        id = *found;
     } else {
-        id = static_cast<StringId>(strings_.size());
-        strings_.emplace_back(text);
-        ids_.emplace(strings_.back(), id);
+        id = narrow(strings.size());
+        char* bytes = nullptr;
+        if (text.empty()) {
+            // No bytes to hold.
+        } else if (text.size() > kChunk / 4) {
+            chunks.push_back(std::make_unique<char[]>(text.size()));
+            bytes = chunks.back().get();
+        } else {
+            if (text.size() > chunkLeft) {
+                chunks.push_back(std::make_unique<char[]>(kChunk));
+                chunkLeft = kChunk;
+            }
+            bytes = chunks.back().get() + (kChunk - chunkLeft);
+            chunkLeft -= text.size();
+        }
+        if (bytes != nullptr) {
+            std::memcpy(bytes, text.data(), text.size());
+        }
+        strings.emplace_back(bytes, text.size());
+        try {
+            stringIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(strings[k]); });
+        } catch (...) {
+            strings.pop_back();
+            throw;
+        }
     }
-    recent_[recentNext_] = id;
-    recentNext_ = (recentNext_ + 1) % recent_.size();
+    recentStrings[recentNext] = id;
+    recentNext = (recentNext + 1) % recentStrings.size();
     return id;
 }
 
-void Journal::add(Op op, Target target, const Args& args, const Answer& answer) {
-    Record r;
-    r.op = op;
-    r.target = target;
-    r.kind = answer.kind;
-    r.value = answer.value;
-    r.argCount = args.count;
-    r.textArgs = args.text;
-    for (std::size_t k = 0; k < args.count && k < r.args.size(); ++k) {
-        r.args[k] =
+std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
+    std::vector<Journal::StringId> ids;
+    ids.reserve(names.size());
+    for (const std::string& name : names) {
+        ids.push_back(intern(name));
+    }
+    const std::size_t hash = hashOfIds(ids, 0, ids.size());
+    const auto same = [&](std::uint32_t k) {
+        return lists[k].size == ids.size() &&
+               std::equal(ids.begin(), ids.end(),
+                          listItems.begin() + static_cast<std::ptrdiff_t>(lists[k].first));
+    };
+    if (const auto found = listIndex.find(hash, same)) {
+        return *found;
+    }
+    const std::uint32_t id = narrow(lists.size());
+    const std::size_t first = listItems.size();
+    try {
+        listItems.insert(listItems.end(), ids.begin(), ids.end());
+        lists.push_back({first, narrow(ids.size())});
+        listIndex.insert(id, hash, [&](std::uint32_t k) {
+            return hashOfIds(listItems, lists[k].first, lists[k].size);
+        });
+    } catch (...) {
+        listItems.resize(first);
+        lists.resize(id);
+        throw;
+    }
+    return id;
+}
+
+std::uint32_t JournalStore::internCall(const StoredCall& call) {
+    for (const std::uint32_t id : recentCalls) {
+        if (id < calls.size() && calls[id] == call) {
+            return id;
+        }
+    }
+    const std::size_t hash = hashOf(call);
+    std::uint32_t id = 0;
+    if (const auto found =
+            callIndex.find(hash, [&](std::uint32_t k) { return calls[k] == call; })) {
+        id = *found;
+    } else {
+        id = narrow(calls.size());
+        calls.push_back(call);
+        try {
+            callIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(calls[k]); });
+        } catch (...) {
+            calls.pop_back();
+            throw;
+        }
+    }
+    recentCalls[recentCallNext] = id;
+    recentCallNext = (recentCallNext + 1) % recentCalls.size();
+    return id;
+}
+
+// A call that repeats the one or two steps before it extends a repetition
+// of them; any other is a new step.
+void JournalStore::append(std::uint32_t call) {
+    if (!repetitions.empty() && repetitions.back().at == steps.size()) {
+        Repetition& open = repetitions.back();
+        if (steps[open.at - open.width + open.partial] == call) {
+            if (++open.partial == open.width) {
+                open.partial = 0;
+                ++open.times;
+            }
+            ++size;
+            return;
+        }
+        // The repetition ends here; the calls of its last one, begun, become steps.
+        const Repetition ended = open;
+        if (ended.partial > 0) {
+            steps.push_back(steps[ended.at - ended.width]);
+            if (ended.times == 0) {
+                repetitions.pop_back();
+            } else {
+                repetitions.back().partial = 0;
+            }
+        }
+    }
+    const std::size_t n = steps.size();
+    // A repetition follows a step, never another repetition.
+    const bool free = repetitions.empty() || repetitions.back().at != n;
+    if (free && n >= 1 && steps[n - 1] == call) {
+        repetitions.push_back({n, 1, 1, 0});
+    } else if (free && n >= 2 && steps[n - 2] == call) {
+        repetitions.push_back({n, 0, 2, 1});
+    } else {
+        steps.push_back(call);
+    }
+    ++size;
+}
+
+bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> object,
+                           const CallArgs& args, const CallAnswer& answer) const {
+    if (c.op != op || c.object != objectCode(object) || c.kind != answer.kind ||
+        c.argCount != args.count || c.textArgs != args.text) {
+        return false;
+    }
+    for (std::size_t k = 0; k < args.count && k < c.args.size(); ++k) {
+        if (args.text ? !sameBytes(strings[c.args[k]], args.strings[k])
+                      : c.args[k] != static_cast<std::uint32_t>(args.numbers[k])) {
+            return false;
+        }
+    }
+    switch (answer.kind) {
+    case AnswerKind::Bool:
+        return c.value == answer.value;
+    case AnswerKind::Entries:
+        return c.answer == answer.count;
+    case AnswerKind::Handle:
+        return c.value == answer.object.has_value() &&
+               (!answer.object || c.answer == static_cast<std::uint32_t>(*answer.object));
+    case AnswerKind::Name:
+        return sameBytes(strings[c.answer], answer.name);
+    case AnswerKind::NameList: {
+        const List& list = lists[c.answer];
+        const std::size_t names = answer.list != nullptr ? answer.list->size() : 0;
+        if (list.size != names) {
+            return false;
+        }
+        for (std::size_t k = 0; k < names; ++k) {
+            if (!sameBytes(strings[listItems[list.first + k]], (*answer.list)[k])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    case AnswerKind::None:
+    case AnswerKind::Threw:
+        return true;
+    }
+    return false;
+}
+
+void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
+                       const CallAnswer& answer) {
+    // Most calls repeat one of the last two: found without pooling anything
+    // (the 10 s bound on profiles of millions of empty entries).
+    const std::size_t n = steps.size();
+    std::array<std::uint32_t, 2> candidates{};
+    std::size_t count = 0;
+    if (!repetitions.empty() && repetitions.back().at == n) {
+        const Repetition& open = repetitions.back();
+        candidates[count++] = steps[open.at - open.width + open.partial];
+    }
+    for (std::size_t back = 1; back <= 2 && back <= n && count < candidates.size(); ++back) {
+        candidates[count++] = steps[n - back];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (matches(calls[candidates[i]], op, object, args, answer)) {
+            append(candidates[i]);
+            return;
+        }
+    }
+    StoredCall c;
+    c.op = op;
+    c.object = objectCode(object);
+    c.kind = answer.kind;
+    c.value = answer.kind == AnswerKind::Bool && answer.value;
+    c.argCount = args.count;
+    c.textArgs = args.text;
+    for (std::size_t k = 0; k < args.count && k < c.args.size(); ++k) {
+        c.args[k] =
             args.text ? intern(args.strings[k]) : static_cast<std::uint32_t>(args.numbers[k]);
     }
     switch (answer.kind) {
-    case Result::Kind::Entries:
-    case Result::Kind::Handle:
-        r.answer = answer.count;
+    case AnswerKind::Entries:
+        c.answer = narrow(answer.count);
         break;
-    case Result::Kind::Name:
-        r.answer = intern(answer.name);
+    case AnswerKind::Handle:
+        c.value = answer.object.has_value();
+        c.answer = answer.object ? static_cast<std::uint32_t>(*answer.object) : 0;
         break;
-    case Result::Kind::NameList:
-        r.answer = lists_.size();
-        if (answer.list != nullptr) {
-            for (const std::string& name : *answer.list) {
-                lists_.push_back(intern(name));
-            }
-            r.listSize = static_cast<std::uint32_t>(answer.list->size());
+    case AnswerKind::Name:
+        c.answer = intern(answer.name);
+        break;
+    case AnswerKind::NameList:
+        c.answer = internList(answer.list != nullptr ? *answer.list : std::vector<std::string>());
+        break;
+    case AnswerKind::None:
+    case AnswerKind::Threw:
+    case AnswerKind::Bool:
+        break;
+    }
+    append(internCall(c));
+}
+
+} // namespace detail
+
+detail::JournalStore& writableStore(Journal& journal) {
+    if (!journal.store_) {
+        journal.store_ = std::make_unique<detail::JournalStore>();
+    }
+    return *journal.store_;
+}
+
+namespace {
+const detail::JournalStore& emptyStore() {
+    static const detail::JournalStore* empty = new detail::JournalStore();
+    return *empty;
+}
+} // namespace
+
+Journal::Journal() = default;
+Journal::Journal(Journal&& other) noexcept = default;
+Journal& Journal::operator=(Journal&& other) noexcept = default;
+Journal::~Journal() = default;
+
+std::size_t Journal::size() const { return store_ ? store_->size : 0; }
+std::size_t Journal::distinctCalls() const { return store_ ? store_->calls.size() : 0; }
+void Journal::clear() { store_.reset(); }
+
+std::string_view Journal::string(StringId id) const { return store_->strings.at(id); }
+
+std::string_view Journal::listItem(const Record& r, std::size_t k) const {
+    const detail::JournalStore::List& list = store_->lists.at(static_cast<std::size_t>(r.answer));
+    return string(store_->listItems.at(list.first + k));
+}
+
+Journal::const_iterator::const_iterator(const Journal& journal, std::size_t index)
+    : store_(journal.store_ ? journal.store_.get() : &emptyStore()), index_(index) {
+    if (index_ < store_->size) {
+        load();
+    }
+}
+
+Journal::const_iterator& Journal::const_iterator::operator++() {
+    if (++index_ < store_->size) {
+        load();
+    }
+    return *this;
+}
+
+// The next call: the next step, or the next of a repetition that the last
+// step began.
+void Journal::const_iterator::load() {
+    const detail::JournalStore& s = *store_;
+    std::uint32_t call = 0;
+    if (left_ > 0) {
+        call = pattern_[offset_];
+        offset_ = (offset_ + 1) % width_;
+        if (--left_ == 0) {
+            ++repeat_;
         }
-        break;
-    case Result::Kind::None:
-    case Result::Kind::Threw:
-    case Result::Kind::Bool:
-        break;
+    } else {
+        call = s.steps[step_++];
+        if (repeat_ < s.repetitions.size() && s.repetitions[repeat_].at == step_) {
+            const detail::Repetition& r = s.repetitions[repeat_];
+            left_ = r.calls();
+            width_ = r.width;
+            offset_ = 0;
+            for (std::size_t k = 0; k < r.width; ++k) {
+                pattern_[k] = s.steps[r.at - r.width + k];
+            }
+            if (left_ == 0) {
+                ++repeat_;
+            }
+        }
     }
-    records_.push_back(r);
+    // Two records kept: a repetition alternates between two calls at most.
+    if (ids_[current_] != call) {
+        current_ ^= 1U;
+        if (ids_[current_] != call) {
+            ids_[current_] = call;
+            fill(records_[current_], s, call);
+        }
+    }
+    Record& record = records_[current_];
+    if (!isNoThrow(record.op)) {
+        record.position = ++position_;
+    }
 }
 
-void Journal::markLastThrown() {
-    if (!records_.empty()) {
-        records_.back().kind = Result::Kind::Threw;
+void Journal::const_iterator::fill(Record& record, const detail::JournalStore& s,
+                                   std::uint32_t call) {
+    const detail::StoredCall& c = s.calls[call];
+    record = Record();
+    record.op = c.op;
+    if (c.object != 0) {
+        record.object = static_cast<Object>(c.object - 1);
+    }
+    record.kind = c.kind;
+    record.value = c.value;
+    record.argCount = c.argCount;
+    record.textArgs = c.textArgs;
+    record.args = c.args;
+    record.answer = c.answer;
+    if (c.kind == AnswerKind::NameList) {
+        record.listSize = s.lists[c.answer].size;
     }
 }
-
-void Journal::clear() { *this = Journal(); }
 
 Call Journal::call(const Record& r) const {
-    Call c{r.op, targetName(r.target), {}, {}};
+    Call c;
+    c.op = r.op;
+    c.object = r.object;
+    c.position = r.position;
     for (std::size_t k = 0; k < r.argCount; ++k) {
         c.args.push_back(r.textArgs ? quoted(textArg(r, k)) : std::to_string(numberArg(r, k)));
     }
+    c.kind = r.kind;
+    c.value = r.value;
     switch (r.kind) {
-    case Result::Kind::None:
-        break;
-    case Result::Kind::Threw:
-        c.result = Result::threw();
-        break;
-    case Result::Kind::Bool:
-        c.result = Result::boolean(r.value);
-        break;
-    case Result::Kind::Handle:
-        c.result = Result::handle(r.value ? targetName(static_cast<Target>(r.answer)) : nullptr);
-        break;
-    case Result::Kind::Name:
-        c.result = Result::name(std::string(name(r)));
-        break;
-    case Result::Kind::Entries:
-        c.result = Result::entries(static_cast<std::size_t>(r.answer));
-        break;
-    case Result::Kind::NameList: {
-        std::vector<std::string> names;
-        names.reserve(r.listSize);
-        for (std::size_t k = 0; k < r.listSize; ++k) {
-            names.emplace_back(listItem(r, k));
+    case AnswerKind::Handle:
+        if (r.value) {
+            c.names.emplace_back(objectName(static_cast<Object>(r.answer)));
         }
-        c.result = Result::list(std::move(names));
         break;
-    }
+    case AnswerKind::Name:
+        c.names.emplace_back(name(r));
+        break;
+    case AnswerKind::Entries:
+        c.count = static_cast<std::size_t>(r.answer);
+        break;
+    case AnswerKind::NameList:
+        c.names.reserve(r.listSize);
+        for (std::size_t k = 0; k < r.listSize; ++k) {
+            c.names.emplace_back(listItem(r, k));
+        }
+        break;
+    case AnswerKind::None:
+    case AnswerKind::Threw:
+    case AnswerKind::Bool:
+        break;
     }
     return c;
 }

@@ -1,6 +1,7 @@
 // The simulated media core: CoreManager, the codec factory, the two
 // policies, reference counting and AcceleratorTypeToImplName.
 #include <array>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -37,7 +38,7 @@ public:
 
     Names GetDecoderImplNames(std::int32_t selector) override {
         enter(
-            Op::GetDecoderImplNames, target(), [&] { return numberArg(selector); },
+            Op::GetDecoderImplNames, identity(), [&] { return numberArg(selector); },
             [&] {
                 return listAnswer(selector == 0 ? &mediaCoreState().decoderImplNames : nullptr);
             });
@@ -45,7 +46,7 @@ public:
     }
     Names GetEncoderImplNames(std::int32_t selector) override {
         enter(
-            Op::GetEncoderImplNames, target(), [&] { return numberArg(selector); },
+            Op::GetEncoderImplNames, identity(), [&] { return numberArg(selector); },
             [&] {
                 return listAnswer(selector == 0 ? &mediaCoreState().encoderImplNames : nullptr);
             });
@@ -53,13 +54,13 @@ public:
     }
     Names GetDecodersForImpl(const std::string& implName) override {
         enter(
-            Op::GetDecodersForImpl, target(), [&] { return textArgs(implName); },
+            Op::GetDecodersForImpl, identity(), [&] { return textArgs(implName); },
             [&] { return entriesAnswer(countOf(mediaCoreState().decoders, implName)); });
         return namesOrEmpty(mediaCoreState().decoders, implName);
     }
     Names GetEncodersForImpl(const std::string& implName) override {
         enter(
-            Op::GetEncodersForImpl, target(), [&] { return textArgs(implName); },
+            Op::GetEncodersForImpl, identity(), [&] { return textArgs(implName); },
             [&] { return entriesAnswer(countOf(mediaCoreState().encoders, implName)); });
         return namesOrEmpty(mediaCoreState().encoders, implName);
     }
@@ -71,7 +72,7 @@ public:
 
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
         enter(
-            Op::IsImplDisabled, target(), [&] { return textArgs(entry, implName); },
+            Op::IsImplDisabled, identity(), [&] { return textArgs(entry, implName); },
             [&] { return boolAnswer(refuses(entry, implName)); });
         return refuses(entry, implName);
     }
@@ -81,7 +82,7 @@ private:
         const MediaCore& core = mediaCoreState();
         const auto& disabled =
             identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
-        return disabled.count({entry, implName}) != 0;
+        return !disabled.empty() && disabled.count({entry, implName}) != 0;
     }
 };
 
@@ -133,13 +134,13 @@ Proc::IPolicyEx::~IPolicyEx() = default;
 
 void intrusive_ptr_add_ref(const IRefCountable* object) {
     const auto& target = simhost::detail::counted(object);
-    enter(Op::AddRef, target.target());
+    enter(Op::AddRef, target.identity());
     target.refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void intrusive_ptr_release(const IRefCountable* object) {
     const auto& target = simhost::detail::counted(object);
-    enter(Op::Release, target.target());
+    enter(Op::Release, target.identity());
     if (target.refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         delete object;
     }
@@ -155,7 +156,7 @@ CoreManager& CoreManager::Instance() {
 
 boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
     enter(
-        Op::GetCodecFactory, simhost::Target::None, [] { return simhost::Journal::Args(); },
+        Op::GetCodecFactory, std::nullopt, [] { return simhost::detail::CallArgs(); },
         [] {
             return simhost::detail::handleAnswer(simhost::Object::Factory,
                                                  simhost::detail::mediaCoreState().nullFactory);
@@ -166,7 +167,7 @@ boost::intrusive_ptr<Proc::ICodecFactory> CoreManager::GetCodecFactory() const {
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
     enter(
-        Op::GetEncoderPolicy, simhost::Target::None, [] { return simhost::Journal::Args(); },
+        Op::GetEncoderPolicy, std::nullopt, [] { return simhost::detail::CallArgs(); },
         [] {
             return simhost::detail::handleAnswer(
                 simhost::Object::EncoderPolicy,
@@ -178,7 +179,7 @@ boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetEncoderPolicy() {
 
 boost::intrusive_ptr<Proc::IPolicyEx> CoreManager::GetDecoderPolicy() {
     enter(
-        Op::GetDecoderPolicy, simhost::Target::None, [] { return simhost::Journal::Args(); },
+        Op::GetDecoderPolicy, std::nullopt, [] { return simhost::detail::CallArgs(); },
         [] {
             return simhost::detail::handleAnswer(
                 simhost::Object::DecoderPolicy,
@@ -205,7 +206,7 @@ const std::string& implNameOf(IFormatCodecVideo::AcceleratorType type) {
 
 std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
     enter(
-        Op::AcceleratorTypeToImplName, simhost::Target::None,
+        Op::AcceleratorTypeToImplName, std::nullopt,
         [&] { return simhost::detail::numberArg(static_cast<std::int32_t>(type)); },
         [&] { return simhost::detail::nameAnswer(implNameOf(type)); });
     return implNameOf(type);

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host/IRefCountable.h"
 #include "simhost/Journal.h"
 #include "simhost/SimHost.h"
+#include "simhost/src/JournalStore.h"
 
 namespace simhost::detail {
 
@@ -18,84 +20,92 @@ bool quiet();
 void countCall(Op op);
 // Journals the call with what it answers and throws if an armed fault is
 // due, recording the call as thrown instead.
-void journal(Op op, Target target, const Journal::Args& args, const Journal::Answer& answer = {});
+void journal(Op op, std::optional<Object> object, const CallArgs& args,
+             const CallAnswer& answer = {});
 
-inline Journal::Args numberArg(std::int32_t n) {
-    Journal::Args args;
+inline CallArgs numberArg(std::int32_t n) {
+    CallArgs args;
     args.count = 1;
     args.numbers[0] = n;
     return args;
 }
-inline Journal::Args textArgs(std::string_view first) {
-    Journal::Args args;
+inline CallArgs textArgs(std::string_view first) {
+    CallArgs args;
     args.count = 1;
     args.text = true;
     args.strings[0] = first;
     return args;
 }
-inline Journal::Args textArgs(std::string_view first, std::string_view second) {
-    Journal::Args args = textArgs(first);
+inline CallArgs textArgs(std::string_view first, std::string_view second) {
+    CallArgs args = textArgs(first);
     args.count = 2;
     args.strings[1] = second;
     return args;
 }
-inline Journal::Answer boolAnswer(bool value) {
-    Journal::Answer answer;
-    answer.kind = Result::Kind::Bool;
+inline CallAnswer boolAnswer(bool value) {
+    CallAnswer answer;
+    answer.kind = AnswerKind::Bool;
     answer.value = value;
     return answer;
 }
-inline Journal::Answer entriesAnswer(std::size_t count) {
-    Journal::Answer answer;
-    answer.kind = Result::Kind::Entries;
+inline CallAnswer entriesAnswer(std::size_t count) {
+    CallAnswer answer;
+    answer.kind = AnswerKind::Entries;
     answer.count = count;
     return answer;
 }
 // `name` must outlive the call's entry: a view of the host's state.
-inline Journal::Answer nameAnswer(std::string_view name) {
-    Journal::Answer answer;
-    answer.kind = Result::Kind::Name;
+inline CallAnswer nameAnswer(std::string_view name) {
+    CallAnswer answer;
+    answer.kind = AnswerKind::Name;
     answer.name = name;
     return answer;
 }
 // A null `list` is the empty list.
-inline Journal::Answer listAnswer(const std::vector<std::string>* list) {
-    Journal::Answer answer;
-    answer.kind = Result::Kind::NameList;
+inline CallAnswer listAnswer(const std::vector<std::string>* list) {
+    CallAnswer answer;
+    answer.kind = AnswerKind::NameList;
     answer.list = list;
     return answer;
 }
-Journal::Answer handleAnswer(Object object, bool null);
-Target targetOf(Object object);
+// `object` handed out, or a null handle.
+inline CallAnswer handleAnswer(Object object, bool null) {
+    CallAnswer answer;
+    answer.kind = AnswerKind::Handle;
+    if (!null) {
+        answer.object = object;
+    }
+    return answer;
+}
 
 // Entry of every host operation: counts it, and unless the host is quiet
 // journals it with the arguments that makeArgs() describes.
-template <class MakeArgs> void enter(Op op, Target target, MakeArgs&& makeArgs) {
+template <class MakeArgs> void enter(Op op, std::optional<Object> object, MakeArgs&& makeArgs) {
     countCall(op);
     if (!quiet()) {
-        journal(op, target, makeArgs());
+        journal(op, object, makeArgs());
     }
 }
 
-inline void enter(Op op, Target target = Target::None) {
-    enter(op, target, [] { return Journal::Args(); });
+inline void enter(Op op, std::optional<Object> object = std::nullopt) {
+    enter(op, object, [] { return CallArgs(); });
 }
 
 // Entry of a host operation that answers: the same, with the answer that
 // makeAnswer() describes journaled beside the call. A quiet host builds no
 // answer.
 template <class MakeArgs, class MakeAnswer>
-void enter(Op op, Target target, MakeArgs&& makeArgs, MakeAnswer&& makeAnswer) {
+void enter(Op op, std::optional<Object> object, MakeArgs&& makeArgs, MakeAnswer&& makeAnswer) {
     countCall(op);
     if (!quiet()) {
-        journal(op, target, makeArgs(), makeAnswer());
+        journal(op, object, makeArgs(), makeAnswer());
     }
 }
 
 // An operation without arguments that answers yes or no.
 inline void enterAnswering(Op op, bool answer) {
     enter(
-        op, Target::None, [] { return Journal::Args(); }, [answer] { return boolAnswer(answer); });
+        op, std::nullopt, [] { return CallArgs(); }, [answer] { return boolAnswer(answer); });
 }
 
 // Base of the simulated host's reference-counted objects.
@@ -105,7 +115,6 @@ public:
     virtual ~Counted() = default;
 
     Object identity() const { return identity_; }
-    Target target() const { return targetOf(identity_); }
 
     mutable std::atomic<long> refs{0};
 

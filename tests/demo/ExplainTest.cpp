@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -64,12 +65,14 @@ FillerRun run(const simhost::MediaCore& core, std::size_t failAt = 0) {
 // agrees with its value.
 TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenAtEveryPosition) {
     const simhost::MediaCore core = everyAcceleratorListed();
-    const std::vector<std::size_t> positions = accelprops::faultPositions(run(core).calls);
-    const std::size_t last = *std::max_element(positions.begin(), positions.end());
+    std::size_t last = 0;
+    for (const simhost::Journal::Record& call : run(core).calls) {
+        last = std::max(last, call.position);
+    }
     ASSERT_GT(last, 60u);
     for (std::size_t k = 1; k <= last; ++k) {
         const FillerRun r = run(core, k);
-        const auto thrown = accelprops::thrownCall(r.calls);
+        const auto& thrown = r.reading.thrown;
         ASSERT_TRUE(thrown) << "position " << k;
         EXPECT_EQ(thrown->position, k);
         std::vector<std::string> missing;
@@ -171,6 +174,116 @@ TEST(Explain, FlagsAValueTheJournalDoesNotGive) {
     EXPECT_THAT(reasons.at("NVENC_ENABLED"),
                 HasSubstr("(yet the map holds \"NO\": the journal does not account for it)"));
     EXPECT_THAT(reasons.at("NVENC_AVAILABLE"), Not(HasSubstr("does not account")));
+}
+
+// The keys not written are read from the order of the calls, whatever the
+// filler's tests asked: one side or both, no factory, a name shared.
+TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenForEachShapeOfTheTests) {
+    const std::vector<std::pair<const char*, simhost::MediaCore>> cores = {
+        {"the last accelerator filed and listed on the decoder side",
+         with([](simhost::MediaCore& c) {
+             c.decoders["amf"] = {"d_amf"};
+             c.decoderImplNames.push_back("amf");
+         })},
+        {"no factory", with([](simhost::MediaCore& c) { c.nullFactory = true; })},
+        {"null policies", with([](simhost::MediaCore& c) {
+             c.nullDecoderPolicy = true;
+             c.nullEncoderPolicy = true;
+         })},
+        {"one name for all four", with([](simhost::MediaCore& c) {
+             c.implNames = {{1, "mfx"}, {0, "mfx"}, {4, "mfx"}, {3, "mfx"}};
+         })},
+        {"no names", with([](simhost::MediaCore& c) { c.implNames.clear(); })},
+    };
+    for (const auto& [name, core] : cores) {
+        std::size_t last = 0;
+        for (const simhost::Journal::Record& call : run(core).calls) {
+            last = std::max(last, call.position);
+        }
+        for (std::size_t k = 1; k <= last; ++k) {
+            const FillerRun r = run(core, k);
+            std::vector<std::string> missing;
+            for (const auto& [key, reason] : r.reading.reasons) {
+                if (r.params.count(key) == 0) {
+                    missing.push_back(key);
+                    EXPECT_THAT(reason, StartsWith("not written: ")) << name << ", " << key;
+                }
+            }
+            EXPECT_EQ(r.reading.notWritten, missing) << name << " at position " << k;
+        }
+    }
+}
+
+// Accelerators that share a name share the host's answers about it: each
+// one's entries are counted once for it, not once per accelerator asking.
+TEST(Explain, CountsSharedAnswersOncePerAccelerator) {
+    simhost::MediaCore core;
+    core.implNames = {{1, "mfx"}, {0, "mfx"}, {4, "mfx"}, {3, "mfx"}};
+    core.decoderImplNames = {"mfx"};
+    core.decoders = {{"mfx", {"a", "b", "a"}}};
+    core.decoderDisabled = {{"a", "mfx"}};
+    const FillerRun r = run(core);
+    for (const char* key : {"IM_HW_ENABLED", "NVENC_ENABLED", "NVDEC_ENABLED", "AMF_ENABLED"}) {
+        EXPECT_EQ(r.reading.reasons.at(key),
+                  "1 of 3 entries permitted (partly enabled); refused: \"a\", \"a\" by the decoder "
+                  "policy")
+            << key;
+    }
+    const accelprops::Explanations run =
+        accelprops::explain(r.calls, {}, r.params, false, accelprops::Detail::Entries);
+    for (const accelprops::AcceleratorExplanation& a : run.accelerators) {
+        const accelprops::SideFacts& decoders = a.facts.side(accelprops::Side::Decoder);
+        EXPECT_EQ(decoders.filed, 3u);
+        EXPECT_EQ(decoders.refused, 2u);
+        ASSERT_EQ(decoders.judged.size(), 2u);
+        EXPECT_EQ(decoders.judged[0].entry, "a");
+        EXPECT_TRUE(decoders.judged[0].refused);
+        EXPECT_EQ(decoders.judged[0].times, 2u);
+        EXPECT_EQ(decoders.judged[1].entry, "b");
+        EXPECT_FALSE(decoders.judged[1].refused);
+        EXPECT_EQ(decoders.judged[1].times, 1u);
+        EXPECT_EQ(a.enabled.reason, accelprops::Reason::PartlyEnabled);
+    }
+}
+
+// Reading without the entries gives every value and kind of reason that
+// reading with them gives, and holds no entry or list.
+TEST(Explain, ValuesAloneAgreeWithTheFullReading) {
+    const std::vector<simhost::MediaCore> cores = {
+        everyAcceleratorListed(),
+        with([](simhost::MediaCore& c) { c.nullFactory = true; }),
+        with([](simhost::MediaCore& c) {
+            c.nullDecoderPolicy = true;
+            c.encoderDisabled.insert({"h264_mfx", "mfx"});
+            c.encoderDisabled.insert({"h264_nvenc", "nvenc"});
+        }),
+    };
+    for (const simhost::MediaCore& core : cores) {
+        for (std::size_t failAt : {std::size_t{0}, std::size_t{40}}) {
+            const FillerRun r = run(core, failAt);
+            const auto values =
+                accelprops::explain(r.calls, {}, r.params, false, accelprops::Detail::Values);
+            const auto full =
+                accelprops::explain(r.calls, {}, r.params, false, accelprops::Detail::Entries);
+            EXPECT_EQ(values.notWritten, full.notWritten);
+            for (const accelprops::ImplNames& list : values.implNames) {
+                EXPECT_TRUE(list.names.empty());
+            }
+            for (std::size_t i = 0; i < full.accelerators.size(); ++i) {
+                const auto& v = values.accelerators[i];
+                const auto& f = full.accelerators[i];
+                for (const auto& [x, y] :
+                     {std::pair(&v.available, &f.available), std::pair(&v.enabled, &f.enabled)}) {
+                    EXPECT_EQ(x->key, y->key);
+                    EXPECT_EQ(x->value, y->value) << y->key;
+                    EXPECT_EQ(x->reason, y->reason) << y->key;
+                }
+                for (const accelprops::SideFacts& s : v.facts.sides) {
+                    EXPECT_TRUE(s.judged.empty());
+                }
+            }
+        }
+    }
 }
 
 } // namespace

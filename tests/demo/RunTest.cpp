@@ -4,10 +4,12 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "Explain.h"
 #include "Profile.h"
 #include "Report.h"
 #include "Run.h"
@@ -85,6 +87,37 @@ TEST(RunEnd, MemoryRunningOutIsAnInternalErrorAtEveryAllocation) {
         expectReportedAsInternal(outcome);
     }
     EXPECT_GT(internal, 0u);
+}
+
+// The reading of a run holds each distinct question of the host once: a
+// name shared by the four accelerators with ten times the entries, all
+// alike, asks the same questions ten times as often and costs no more.
+TEST(RunReading, GrowsWithTheDistinctQuestionsNotWithTheCalls) {
+    const auto profile = [](std::size_t entries) {
+        std::string list;
+        for (std::size_t i = 0; i < entries; ++i) {
+            list += i == 0 ? "\"\"" : ", \"\"";
+        }
+        return accelprops::parseProfile(
+            R"({"implNames": {"IM_HW": "mfx", "NVENC": "mfx", "NVDEC": "mfx", "AMF": "mfx"},
+                "codecFactory": {"decoderImplNames": ["mfx"], "decoders": {"mfx": [)" +
+                list + "]}}}",
+            "test");
+    };
+    std::vector<std::size_t> allocated;
+    for (const std::size_t entries : {std::size_t{300}, std::size_t{3000}}) {
+        const accelprops::Outcome outcome = accelprops::runFiller(profile(entries));
+        for (const accelprops::Detail detail :
+             {accelprops::Detail::Values, accelprops::Detail::Entries}) {
+            const allocations::Scope scope;
+            const accelprops::Explanations run = accelprops::explain(
+                outcome.calls, outcome.prefilled, outcome.params, false, detail);
+            allocated.push_back(scope.counts().allocations);
+            EXPECT_EQ(run.accelerators[0].facts.side(accelprops::Side::Decoder).filed, entries);
+        }
+    }
+    EXPECT_EQ(allocated[0], allocated[2]);
+    EXPECT_EQ(allocated[1], allocated[3]);
 }
 
 } // namespace

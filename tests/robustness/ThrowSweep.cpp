@@ -1,6 +1,7 @@
 // The sweep that makes each fault position of an operation throw in turn.
 #include "ThrowSweep.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <ostream>
@@ -76,9 +77,8 @@ Outcome runCatching(const std::function<void()>& operation) {
 
 // Index in `calls` of the k-th fault position, or calls.size().
 std::size_t indexOfPosition(const std::vector<simhost::Call>& calls, std::size_t k) {
-    std::size_t seen = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (!simhost::isNoThrow(calls[i].op) && ++seen == k) {
+        if (calls[i].position == k) {
             return i;
         }
     }
@@ -98,20 +98,15 @@ ThrowSweep::ThrowSweep(simhost::Host& host, std::function<void()> prepare,
     operation_();
     learned_ = host_.journal();
     for (const simhost::Call& call : learned_) {
-        positions_ += simhost::isNoThrow(call.op) ? 0U : 1U;
+        positions_ = std::max(positions_, call.position);
     }
     expectBaselineRefs(host_);
 }
 
 std::size_t ThrowSweep::positionOf(simhost::Op op) const {
-    std::size_t position = 0;
     for (const simhost::Call& call : learned_) {
-        if (simhost::isNoThrow(call.op)) {
-            continue;
-        }
-        ++position;
-        if (call.op == op) {
-            return position;
+        if (call.position != 0 && call.op == op) {
+            return call.position;
         }
     }
     return 0;

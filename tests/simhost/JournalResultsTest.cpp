@@ -10,8 +10,8 @@
 namespace {
 
 using namespace testsupport;
+using simhost::AnswerKind;
 using simhost::Op;
-using simhost::Result;
 using ::testing::ElementsAreArray;
 
 class JournalResults : public HostTest {
@@ -68,10 +68,11 @@ TEST_F(JournalResults, EveryAnswerOfTheMediaCoreStandsAfterItsCall) {
     // The text of a call, and its equality, leave the answer out.
     const std::vector<simhost::Call> calls = host.journal();
     EXPECT_EQ(calls[6].text(), "Factory.GetEncodersForImpl(\"nvenc\")");
-    EXPECT_EQ(calls[6].result.kind, Result::Kind::Entries);
-    EXPECT_EQ(calls[6].result.count, 3u);
+    EXPECT_EQ(calls[6].kind, AnswerKind::Entries);
+    EXPECT_EQ(calls[6].count, 3u);
     simhost::Call unanswered = calls[6];
-    unanswered.result = Result();
+    unanswered.kind = AnswerKind::None;
+    unanswered.count = 0;
     EXPECT_EQ(unanswered, calls[6]);
 }
 

@@ -1,0 +1,22 @@
+// How the program shows text that comes from a profile or from the host:
+// quoted with escapes, as is when plain, or kept to one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace accelprops {
+
+// `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped
+// (as \xNN, \" and \\). Names in the explanations, the host's messages.
+std::string inQuotes(std::string_view text);
+
+// `text` as is when it is printable ASCII without spaces at its ends, else
+// inQuotes(): the cells of the table.
+std::string shown(std::string_view text);
+
+// `text` with its control bytes escaped as \xNN and nothing else changed:
+// a message of one line for standard error.
+std::string oneLine(std::string_view text);
+
+} // namespace accelprops

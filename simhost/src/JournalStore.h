@@ -1,0 +1,164 @@
+// Internal to the simulated host: how the journal holds its calls, and the
+// form in which the host hands it a call.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simhost/Journal.h"
+
+namespace simhost {
+namespace detail {
+
+// A call's arguments as the host passes them: views, copied into the
+// journal's pool only when the host is not quiet.
+struct CallArgs {
+    std::uint8_t count = 0;
+    bool text = false;
+    std::array<std::string_view, 2> strings{};
+    std::array<std::int32_t, 2> numbers{};
+};
+
+// A call's answer as the host passes it.
+struct CallAnswer {
+    AnswerKind kind = AnswerKind::None;
+    bool value = false;
+    std::size_t count = 0;                          // Entries
+    std::optional<Object> object;                   // Handle
+    std::string_view name;                          // Name
+    const std::vector<std::string>* list = nullptr; // NameList; null is the empty list
+};
+
+// A set of ids (below 2^32 - 1) found by the hash of what they stand for:
+// open addressing over the ids alone, four bytes a slot.
+class IdIndex {
+public:
+    // The id that `equal` accepts among those of hash `hash`, if any.
+    template <class Equal>
+    std::optional<std::uint32_t> find(std::size_t hash, Equal&& equal) const {
+        if (slots_.empty()) {
+            return std::nullopt;
+        }
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == 0) {
+                return std::nullopt;
+            }
+            if (equal(slots_[i] - 1)) {
+                return slots_[i] - 1;
+            }
+        }
+    }
+    // Adds `id` of hash `hash`; `hashOf(id)` gives the others' when the table grows.
+    template <class HashOf> void insert(std::uint32_t id, std::size_t hash, HashOf&& hashOf) {
+        if (2 * (size_ + 1) > slots_.size()) {
+            std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * slots_.size()), 0);
+            old.swap(slots_);
+            for (const std::uint32_t slot : old) {
+                if (slot != 0) {
+                    place(slot, hashOf(slot - 1));
+                }
+            }
+        }
+        place(id + 1, hash);
+        ++size_;
+    }
+
+private:
+    void place(std::uint32_t slot, std::size_t hash) {
+        std::size_t i = hash & (slots_.size() - 1);
+        while (slots_[i] != 0) {
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i] = slot;
+    }
+
+    std::vector<std::uint32_t> slots_; // id + 1; 0 is free
+    std::size_t size_ = 0;
+};
+
+// A distinct call: what the journal keeps once however often it is made.
+struct StoredCall {
+    Op op{};
+    std::uint8_t object = 0; // 0: none; else the Object + 1
+    AnswerKind kind = AnswerKind::None;
+    bool value = false;
+    std::uint8_t argCount = 0;
+    bool textArgs = false;
+    std::array<std::uint32_t, 2> args{};
+    std::uint32_t answer =
+        0; // Entries: the count; Name: a StringId; Handle: the Object; NameList: a list
+
+    friend bool operator==(const StoredCall& a, const StoredCall& b) {
+        return a.op == b.op && a.object == b.object && a.kind == b.kind && a.value == b.value &&
+               a.argCount == b.argCount && a.textArgs == b.textArgs && a.args[0] == b.args[0] &&
+               a.args[1] == b.args[1] && a.answer == b.answer;
+    }
+};
+
+// The calls in order as `steps` of distinct calls, where a Repetition
+// stands for the last one or two steps before it made again and again.
+struct Repetition {
+    std::size_t at;        // the step it follows: the calls repeated are steps [at - width, at)
+    std::uint64_t times;   // whole repetitions
+    std::uint32_t width;   // 1 or 2
+    std::uint32_t partial; // calls of one more repetition, begun
+    std::uint64_t calls() const { return times * width + partial; }
+};
+
+struct JournalStore {
+    // The call made, as the journal keeps it.
+    void add(Op op, std::optional<Object> object, const CallArgs& args, const CallAnswer& answer);
+
+    // Whether `c` is the call described.
+    bool matches(const StoredCall& c, Op op, std::optional<Object> object, const CallArgs& args,
+                 const CallAnswer& answer) const;
+    Journal::StringId intern(std::string_view text);
+    std::uint32_t internList(const std::vector<std::string>& names);
+    std::uint32_t internCall(const StoredCall& call);
+    void append(std::uint32_t call);
+
+    std::size_t size = 0; // calls, each repetition counted
+
+    // Strings: their bytes in chunks that never move, viewed by number.
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::size_t chunkLeft = 0;
+    std::deque<std::string_view> strings;
+    IdIndex stringIndex;
+    // The last strings pooled: a run passes the same name to call after
+    // call (the 10 s bound on profiles with 150 KB names).
+    std::array<Journal::StringId, 2> recentStrings{};
+    std::size_t recentNext = 0;
+
+    // Lists of names: runs of string numbers.
+    std::deque<Journal::StringId> listItems;
+    struct List {
+        std::size_t first;
+        std::uint32_t size;
+    };
+    std::deque<List> lists;
+    IdIndex listIndex;
+
+    std::deque<StoredCall> calls;
+    IdIndex callIndex;
+    // The last calls made: most runs alternate between two.
+    std::array<std::uint32_t, 2> recentCalls{};
+    std::size_t recentCallNext = 0;
+
+    std::deque<std::uint32_t> steps;
+    std::deque<Repetition> repetitions;
+};
+
+} // namespace detail
+
+// The host's way in to add calls.
+detail::JournalStore& writableStore(Journal& journal);
+
+} // namespace simhost

@@ -1,0 +1,117 @@
+// The journal keeps a run's calls in order whatever their repetitions, each
+// with its fault position, in memory that follows the distinct calls.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "host/CoreManager.h"
+#include "host/ICodecFactory.h"
+#include "support/HostTest.h"
+
+namespace {
+
+using namespace testsupport;
+using ::testing::ElementsAreArray;
+
+class JournalTest : public HostTest {
+protected:
+    // Makes one host call per letter: 'a', 'b', 'c' ask for the name of
+    // accelerator value 0, 1, 2; 'r' copies a factory handle, which takes a
+    // reference and gives it back. Returns the journal lines expected.
+    Lines make(const std::string& letters) {
+        const auto factory = Zorvel::Core::CoreManager::Instance().GetCodecFactory();
+        newJournal();
+        Lines expected;
+        for (const char letter : letters) {
+            if (letter == 'r') {
+                { const auto copy = factory; }
+                expected.emplace_back("add_ref(Factory)");
+                expected.emplace_back("release(Factory)");
+            } else {
+                Zorvel::Conf::AcceleratorTypeToImplName(static_cast<Type>(letter - 'a'));
+                expected.push_back("AcceleratorTypeToImplName(" + std::to_string(letter - 'a') +
+                                   ")");
+            }
+        }
+        expected.emplace_back("release(Factory)"); // the factory, once this returns
+        return expected;
+    }
+
+    // The calls in order, with positions counted from 1 past the releases.
+    void expectJournal(const Lines& expected) {
+        const std::vector<simhost::Call> calls = host.journal();
+        ASSERT_THAT(host.journalText(), ElementsAreArray(expected));
+        std::size_t position = 0;
+        for (const simhost::Call& call : calls) {
+            EXPECT_EQ(call.position, call.op == simhost::Op::Release ? 0 : ++position)
+                << call.text();
+        }
+    }
+};
+
+TEST_F(JournalTest, RepetitionsComeBackInOrderWithTheirPositions) {
+    for (const char* letters :
+         {"", "a", "aa", "aaaa", "ab", "abab", "ababa", "aabab", "abba", "abcabc", "aaab", "ababb",
+          "abaab", "rrr", "arar", "ararr", "aabbaabb", "abacabac", "aaabababbbcc"}) {
+        SCOPED_TRACE(letters);
+        expectJournal(make(letters));
+    }
+    // And any sequence of three calls and a reference taken and given back.
+    std::mt19937 random(22);
+    for (int round = 0; round < 300; ++round) {
+        std::string letters;
+        const auto length = std::uniform_int_distribution<int>(1, 40)(random);
+        for (int i = 0; i < length; ++i) {
+            letters += "aabbcr"[std::uniform_int_distribution<int>(0, 5)(random)];
+        }
+        SCOPED_TRACE(letters);
+        expectJournal(make(letters));
+    }
+}
+
+TEST_F(JournalTest, MemoryFollowsTheDistinctCalls) {
+    const auto distinctAfter = [&](const std::string& unit, int times) {
+        std::string letters;
+        for (int i = 0; i < times; ++i) {
+            letters += unit;
+        }
+        make(letters);
+        simhost::Journal journal = host.takeJournal();
+        EXPECT_EQ(journal.size(), letters.size() + 1);
+        return journal.distinctCalls();
+    };
+    // One distinct call more: the factory's release.
+    EXPECT_EQ(distinctAfter("a", 10), 2u);
+    EXPECT_EQ(distinctAfter("a", 100000), 2u);
+    EXPECT_EQ(distinctAfter("ab", 100000), 3u);
+    EXPECT_EQ(distinctAfter("abc", 10), 4u);
+}
+
+// A fault inside a repetition ends it at the position armed: the call
+// thrown is a call of its own.
+TEST_F(JournalTest, AThrowInARepetitionStandsAtItsPosition) {
+    host.failAt(1001, HostFailure("in a run"));
+    Lines expected;
+    for (int i = 0; i < 2000; ++i) {
+        const bool a = i % 2 == 0;
+        try {
+            Zorvel::Conf::AcceleratorTypeToImplName(a ? Type::NvEnc : Type::IntelMedia);
+        } catch (const HostFailure&) {
+            EXPECT_EQ(i, 1000);
+        }
+        expected.push_back(a ? "AcceleratorTypeToImplName(0) -> \"nvenc\""
+                             : "AcceleratorTypeToImplName(1) -> \"mfx\"");
+    }
+    expected[1000] = "AcceleratorTypeToImplName(0) -> threw";
+    Lines answers;
+    for (const simhost::Call& call : host.journal()) {
+        answers.push_back(call.answerText());
+        EXPECT_EQ(call.position, answers.size());
+    }
+    EXPECT_THAT(answers, ElementsAreArray(expected));
+    EXPECT_EQ(host.takeJournal().distinctCalls(), 3u);
+}
+
+} // namespace
