@@ -23,6 +23,7 @@
 #include "Record.h"
 #include "Report.h"
 #include "Run.h"
+#include "Summary.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props --format json > props.json
   accel-props --record examples/null-policies.json   the host profile recorder's view
   generate-profile | accel-props -               the profile from standard input
+  accel-props summary profiles/                 many profiles ("summary --help")
 
 Exit status:
   0  the filler ran to the end
@@ -58,6 +60,7 @@ docs/host-profile.schema.json; --print-default shows the built-in one as a
 starting point.)";
 
 struct Options {
+    std::optional<SummaryOptions> summary;
     std::optional<std::string> profilePath;
     std::string format = "table";
     bool trace = false;
@@ -65,6 +68,43 @@ struct Options {
     bool printDefault = false;
     bool record = false;
 };
+
+constexpr const char* kSummaryFooter = R"(Examples:
+  accel-props summary profiles/                 every *.json under profiles/
+  accel-props summary --format jsonl profiles/ > machines.jsonl
+  find . -name '*.json' -print0 | accel-props summary --null --files-from -
+
+Each profile runs as a single run would, against its own simulated host, in
+worker processes (one per core unless --jobs says); the result is the same
+whatever their number.
+
+Exit status:
+  0    the summary was written (bad profiles and host failures are counted in it)
+  2    bad input: the command line, a path given that does not exist, or a
+       directory or list that cannot be read
+  3    the summary could not be written
+  4    internal error of accel-props
+  130  interrupted (SIGINT): the summary of the profiles read so far)";
+
+CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string& format) {
+    CLI::App* command = app.add_subcommand(
+        "summary", "Run many profiles and count, per key, the machines per value and reason");
+    command->add_option("paths", summary.paths,
+                        "Profiles, and directories read recursively for *.json files");
+    command
+        ->add_option("--format", format,
+                     "Output: a table, JSON, or JSON Lines (one machine a line)")
+        ->check(CLI::IsMember({"table", "json", "jsonl"}))
+        ->default_str("table");
+    command->add_option("--files-from", summary.filesFrom,
+                        "Read more paths from a file (- for standard input), one a line");
+    command->add_flag("--null", summary.nul,
+                      "The paths of --files-from are separated by NUL bytes");
+    command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
+        ->check(CLI::PositiveNumber);
+    command->footer(kSummaryFooter);
+    return command;
+}
 
 // Parses the command line; nullopt once help has been printed.
 std::optional<Options> parseCommandLine(int argc, char** argv) {
@@ -98,10 +138,28 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     }
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
     app.footer(kFooter);
+    SummaryOptions summary;
+    std::string summaryFormat = "table";
+    CLI::App* summaryCommand = addSummaryCommand(app, summary, summaryFormat);
     try {
         app.parse(argc, argv);
+        if (summaryCommand->parsed()) {
+            for (const CLI::Option* option : app.get_options()) {
+                if (option->count() > 0) {
+                    throw CLI::ExcludesError(option->get_name(), "summary");
+                }
+            }
+            summary.format = summaryFormat == "json"    ? SummaryFormat::Json
+                             : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
+                                                        : SummaryFormat::Table;
+            options.summary = std::move(summary);
+        }
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        if (summaryCommand->parsed()) {
+            std::cout << summaryCommand->help() << "\n";
+        } else {
+            std::cout << app.help();
+        }
         return std::nullopt;
     } catch (const CLI::CallForVersion& version) {
         std::cout << version.what() << "\n";
@@ -132,6 +190,14 @@ int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
     if (!options) {
         return finishOutput();
+    }
+    if (options->summary) {
+        errno = 0;
+        const int status = printSummary(std::cout, std::cerr, *options->summary);
+        if (const int written = finishOutput(errno); written != 0) {
+            return written;
+        }
+        return status;
     }
     if (options->printDefault) {
         errno = 0;
