@@ -18,6 +18,7 @@
 #include "BadInput.h"
 #include "BinaryOutput.h"
 #include "DefaultProfile.h"
+#include "Diff.h"
 #include "DisplayText.h"
 #include "Profile.h"
 #include "Record.h"
@@ -44,6 +45,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props --record examples/null-policies.json   the host profile recorder's view
   generate-profile | accel-props -               the profile from standard input
   accel-props summary profiles/                 many profiles ("summary --help")
+  accel-props diff before.json after.json       what changed ("diff --help")
 
 Exit status:
   0  the filler ran to the end
@@ -59,8 +61,15 @@ Profiles are described in docs/host-profiles.md, and by the JSON Schema
 docs/host-profile.schema.json; --print-default shows the built-in one as a
 starting point.)";
 
+struct DiffOptions {
+    std::string format = "table";
+    std::string a;
+    std::string b;
+};
+
 struct Options {
     std::optional<SummaryOptions> summary;
+    std::optional<DiffOptions> diff;
     std::optional<std::string> profilePath;
     std::string format = "table";
     bool trace = false;
@@ -106,6 +115,29 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
     return command;
 }
 
+constexpr const char* kDiffFooter = R"(Examples:
+  accel-props diff before.json after.json
+  accel-props diff --format json before.json after.json
+
+Exit status, as diff(1):
+  0  the eight values are equal (answers may differ: they are listed)
+  1  the values differ
+  2  bad input: the command line or either profile, one line on standard error
+  3  the diff could not be written
+  4  internal error of accel-props)";
+
+CLI::App* addDiffCommand(CLI::App& app, DiffOptions& diff) {
+    CLI::App* command = app.add_subcommand(
+        "diff", "Run two profiles and show which values changed, why, and the answers that did");
+    command->add_option("a", diff.a, "The first profile (- reads standard input)")->required();
+    command->add_option("b", diff.b, "The second profile")->required();
+    command->add_option("--format", diff.format, "Output: a table or JSON")
+        ->check(CLI::IsMember({"table", "json"}))
+        ->default_str("table");
+    command->footer(kDiffFooter);
+    return command;
+}
+
 // Parses the command line; nullopt once help has been printed.
 std::optional<Options> parseCommandLine(int argc, char** argv) {
     Options options;
@@ -141,22 +173,30 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     SummaryOptions summary;
     std::string summaryFormat = "table";
     CLI::App* summaryCommand = addSummaryCommand(app, summary, summaryFormat);
+    DiffOptions diff;
+    CLI::App* diffCommand = addDiffCommand(app, diff);
     try {
         app.parse(argc, argv);
-        if (summaryCommand->parsed()) {
+        if (summaryCommand->parsed() || diffCommand->parsed()) {
             for (const CLI::Option* option : app.get_options()) {
                 if (option->count() > 0) {
-                    throw CLI::ExcludesError(option->get_name(), "summary");
+                    throw CLI::ExcludesError(option->get_name(),
+                                             summaryCommand->parsed() ? "summary" : "diff");
                 }
             }
+        }
+        if (diffCommand->parsed()) {
+            options.diff = std::move(diff);
+        }
+        if (summaryCommand->parsed()) {
             summary.format = summaryFormat == "json"    ? SummaryFormat::Json
                              : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
                                                         : SummaryFormat::Table;
             options.summary = std::move(summary);
         }
     } catch (const CLI::CallForHelp&) {
-        if (summaryCommand->parsed()) {
-            std::cout << summaryCommand->help() << "\n";
+        if (summaryCommand->parsed() || diffCommand->parsed()) {
+            std::cout << (summaryCommand->parsed() ? summaryCommand : diffCommand)->help() << "\n";
         } else {
             std::cout << app.help();
         }
@@ -194,6 +234,16 @@ int run(int argc, char** argv) {
     if (options->summary) {
         errno = 0;
         const int status = printSummary(std::cout, std::cerr, *options->summary);
+        if (const int written = finishOutput(errno); written != 0) {
+            return written;
+        }
+        return status;
+    }
+    if (options->diff) {
+        errno = 0;
+        const int status = printDiff(
+            std::cout, options->diff->format == "json" ? DiffFormat::Json : DiffFormat::Table,
+            options->diff->a, options->diff->b);
         if (const int written = finishOutput(errno); written != 0) {
             return written;
         }
