@@ -21,6 +21,9 @@
 # include <poll.h>
 # include <sched.h>
 # include <sys/mman.h>
+# ifdef __linux__
+#  include <sys/prctl.h>
+# endif
 # include <sys/wait.h>
 # include <unistd.h>
 #endif
@@ -79,6 +82,13 @@ constexpr std::size_t kHeader = 2 * sizeof(std::uint64_t);
 [[noreturn]] void workerLoop(const Shared& shared, std::size_t slot, std::size_t count, int fd,
                              const std::function<std::string(std::size_t)>& job) {
     std::signal(SIGINT, SIG_IGN);
+# ifdef __linux__
+    // A worker ends with the pool's process, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1) {
+        ::_exit(0);
+    }
+# endif
     std::string record;
     for (;;) {
         const std::size_t i = shared.next->fetch_add(1);
