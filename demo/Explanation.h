@@ -1,6 +1,7 @@
 // Why each of the filler's properties has its value, as values: the answers
-// of the host that a property rests on and the kind of reason they make. The
-// text and the JSON of the report are rendered from these (Explain.h).
+// of the host that a property rests on and the kind of reason they make.
+// Explain.h reads them from a run's journal; ExplanationText.h renders them
+// as the report's text and JSON.
 #pragma once
 
 #include <array>
@@ -58,7 +59,7 @@ struct SideFacts {
     // How many of the entries filed under the name the side's policy refused.
     std::size_t refused = 0;
     // The distinct entries that the side's policy was asked about, in the
-    // order first asked; filled only when the reasons are to be shown.
+    // order first asked; only with Detail::Entries.
     std::vector<Judged> judged;
 };
 
