@@ -106,7 +106,10 @@ ordered_json changes(const ordered_json& a, const ordered_json& b) {
         if (a["nullPolicy"][side].get<bool>() || b["nullPolicy"][side].get<bool>()) {
             continue;
         }
-        std::set<std::string> entriesA, entriesB, refusedA, refusedB;
+        std::set<std::string> entriesA;
+        std::set<std::string> entriesB;
+        std::set<std::string> refusedA;
+        std::set<std::string> refusedB;
         for (const auto& [entry, refused] : judged(a["entries"][side])) {
             entriesA.insert(entry);
             if (refused) {

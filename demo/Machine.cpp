@@ -147,9 +147,15 @@ Machine readMachine(const std::string& path, bool line) {
         codes[machineKeys()[k]] = reasonCode(machine.reasons[k]);
     }
     json["codes"] = std::move(codes);
-    ordered_json facts = reasonsJson(run);
-    for (auto& [key, reason] : facts.items()) {
-        reason = std::move(reason["facts"]);
+    std::map<std::string, ordered_json> byKey;
+    for (const AcceleratorExplanation& a : run.accelerators) {
+        for (const Explanation* e : {&a.available, &a.enabled}) {
+            byKey[e->key] = factsJson(run, a, *e);
+        }
+    }
+    ordered_json facts = ordered_json::object();
+    for (auto& [key, value] : byKey) {
+        facts[key] = std::move(value);
     }
     json["facts"] = std::move(facts);
     machine.line = dumpLine(json);

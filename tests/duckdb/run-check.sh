@@ -11,7 +11,7 @@ for tool in node npm; do
 done
 mkdir -p "$work"
 if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [[ ! -d $work/node_modules ]]; then
-    cp "$here/package.json" "$here/package-lock.json" "$work/"
+    cp "$here/package.json" "$here/package-lock.json" "$here/.npmrc" "$work/"
     (cd "$work" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 cp "$here/check.mjs" "$work/"
