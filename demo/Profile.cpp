@@ -74,6 +74,8 @@ public:
                 profile.failure = readFailure(value, key);
             } else if (key == "params") {
                 profile.params = takeStringMap(value);
+            } else if (key == "description") {
+                profile.description = take(value);
             }
             value = nullptr;
         }

@@ -26,6 +26,7 @@ struct Profile {
     std::optional<Failure> failure;
     // Entries the property map holds before the filler runs.
     std::map<std::string, std::string> params;
+    std::string description; // a note for the reader
 };
 
 // Reads a profile from JSON text; `origin` names the text in messages.

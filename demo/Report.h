@@ -9,7 +9,9 @@
 
 namespace accelprops {
 
-enum class Format { Table, Json };
+// Html: one page for people (HtmlReport.h), which needs what was run beside
+// the outcome; printReport prints Table and Json.
+enum class Format { Table, Json, Html };
 
 struct ReportOptions {
     Format format = Format::Table;

@@ -20,6 +20,7 @@
 #include "DefaultProfile.h"
 #include "Diff.h"
 #include "DisplayText.h"
+#include "HtmlReport.h"
 #include "Profile.h"
 #include "Record.h"
 #include "Report.h"
@@ -42,6 +43,7 @@ constexpr const char* kFooter = R"(Examples:
   accel-props --trace examples/host-failure.json
   accel-props --explain examples/listed-not-enabled.json
   accel-props --format json > props.json
+  accel-props --format html --trace examples/host-failure.json > report.html
   accel-props --record examples/null-policies.json   the host profile recorder's view
   generate-profile | accel-props -               the profile from standard input
   accel-props summary profiles/                 many profiles ("summary --help")
@@ -147,8 +149,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     app.add_option(
         "profile", options.profilePath,
         "Host profile (JSON; - reads standard input); the built-in machine when omitted");
-    app.add_option("--format", options.format, "Output: an aligned table or JSON")
-        ->check(CLI::IsMember({"table", "json"}))
+    app.add_option("--format", options.format,
+                   "Output: an aligned table, JSON, or one HTML page (explained, with the "
+                   "host's answers and a button copying the --explain text)")
+        ->check(CLI::IsMember({"table", "json", "html"}))
         ->default_str("table");
     app.add_flag("--trace", options.trace,
                  "Add the host calls with their answers and each object's reference counts");
@@ -262,12 +266,24 @@ int run(int argc, char** argv) {
         printRecording(std::cout, std::cerr, std::move(profile));
         return finishOutput(errno);
     }
+    const RunInfo info{!options->profilePath          ? std::string(kDefaultProfileName)
+                       : *options->profilePath == "-" ? std::string(kStandardInputName)
+                                                      : *options->profilePath,
+                       profile.description, ACCEL_PROPS_VERSION};
+    const Format format = options->format == "json"   ? Format::Json
+                          : options->format == "html" ? Format::Html
+                                                      : Format::Table;
+    // The page always explains.
+    const bool explain = options->explain || format == Format::Html;
     const Outcome outcome =
-        runFiller(std::move(profile), options->explain ? Detail::Entries : Detail::Values);
-    const ReportOptions report{options->format == "json" ? Format::Json : Format::Table,
-                               options->trace, options->explain};
+        runFiller(std::move(profile), explain ? Detail::Entries : Detail::Values);
+    const ReportOptions report{format, options->trace, options->explain};
     errno = 0;
-    printReport(std::cout, report, outcome);
+    if (format == Format::Html) {
+        printHtmlReport(std::cout, info, report, outcome);
+    } else {
+        printReport(std::cout, report, outcome);
+    }
     if (const int status = finishOutput(errno); status != 0) {
         return status;
     }

@@ -336,28 +336,21 @@ std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
 }
 
 std::uint32_t JournalStore::internCall(const StoredCall& call) {
-    for (const std::uint32_t id : recentCalls) {
-        if (id < calls.size() && calls[id] == call) {
-            return id;
-        }
-    }
     const std::size_t hash = hashOf(call);
-    std::uint32_t id = 0;
     if (const auto found =
             callIndex.find(hash, [&](std::uint32_t k) { return calls[k] == call; })) {
-        id = *found;
-    } else {
-        id = narrow(calls.size());
-        calls.push_back(call);
-        try {
-            callIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(calls[k]); });
-        } catch (...) {
-            calls.pop_back();
-            throw;
-        }
+        return *found;
     }
-    recentCalls[recentCallNext] = id;
-    recentCallNext = (recentCallNext + 1) % recentCalls.size();
+    const auto id = narrow(calls.size());
+    calls.push_back(call);
+    try {
+        follows.push_back(kNoCall);
+        callIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(calls[k]); });
+    } catch (...) {
+        calls.pop_back();
+        follows.resize(calls.size());
+        throw;
+    }
     return id;
 }
 
@@ -442,21 +435,26 @@ bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> obj
 
 void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
                        const CallAnswer& answer) {
-    // Most calls repeat one of the last two: found without pooling anything
-    // (the 10 s bound on profiles of millions of empty entries).
+    // Most calls repeat one of the last two, or the call that came two
+    // after the one made two calls ago, as a run asks the same entries for
+    // each accelerator: found without pooling anything (the 10 s bound on
+    // profiles of millions of entries).
     const std::size_t n = steps.size();
-    std::array<std::uint32_t, 2> candidates{};
+    std::array<std::uint32_t, 4> candidates{};
     std::size_t count = 0;
     if (!repetitions.empty() && repetitions.back().at == n) {
         const Repetition& open = repetitions.back();
         candidates[count++] = steps[open.at - open.width + open.partial];
     }
-    for (std::size_t back = 1; back <= 2 && back <= n && count < candidates.size(); ++back) {
+    for (std::size_t back = 1; back <= 2 && back <= n; ++back) {
         candidates[count++] = steps[n - back];
+    }
+    if (lastCalls[1] != kNoCall && follows[lastCalls[1]] != kNoCall) {
+        candidates[count++] = follows[lastCalls[1]];
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (matches(calls[candidates[i]], op, object, args, answer)) {
-            append(candidates[i]);
+            made(candidates[i]);
             return;
         }
     }
@@ -490,7 +488,15 @@ void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args
     case AnswerKind::Bool:
         break;
     }
-    append(internCall(c));
+    made(internCall(c));
+}
+
+void JournalStore::made(std::uint32_t call) {
+    append(call);
+    if (lastCalls[1] != kNoCall) {
+        follows[lastCalls[1]] = call;
+    }
+    lastCalls = {call, lastCalls[0]};
 }
 
 } // namespace detail

@@ -47,7 +47,8 @@ public:
         if (slots_.empty()) {
             return std::nullopt;
         }
-        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+        for (std::size_t i = spread(hash) & (slots_.size() - 1);;
+             i = (i + 1) & (slots_.size() - 1)) {
             if (slots_[i] == 0) {
                 return std::nullopt;
             }
@@ -72,8 +73,19 @@ public:
     }
 
 private:
+    // Every bit of the hash reaches the low bits that pick a slot.
+    static std::size_t spread(std::size_t hash) {
+        std::uint64_t h = hash;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ULL;
+        h ^= h >> 33;
+        return h; // std::size_t is 64 bits on every target built
+    }
+
     void place(std::uint32_t slot, std::size_t hash) {
-        std::size_t i = hash & (slots_.size() - 1);
+        std::size_t i = spread(hash) & (slots_.size() - 1);
         while (slots_[i] != 0) {
             i = (i + 1) & (slots_.size() - 1);
         }
@@ -124,6 +136,10 @@ struct JournalStore {
     std::uint32_t internList(const std::vector<std::string>& names);
     std::uint32_t internCall(const StoredCall& call);
     void append(std::uint32_t call);
+    // Adds `call` as made now.
+    void made(std::uint32_t call);
+
+    static constexpr std::uint32_t kNoCall = ~std::uint32_t{0};
 
     std::size_t size = 0; // calls, each repetition counted
 
@@ -148,9 +164,10 @@ struct JournalStore {
 
     std::deque<StoredCall> calls;
     IdIndex callIndex;
-    // The last calls made: most runs alternate between two.
-    std::array<std::uint32_t, 2> recentCalls{};
-    std::size_t recentCallNext = 0;
+    // By call: the call made two after it when it was last made.
+    std::deque<std::uint32_t> follows;
+    // The last call made and the one before.
+    std::array<std::uint32_t, 2> lastCalls{kNoCall, kNoCall};
 
     std::deque<std::uint32_t> steps;
     std::deque<Repetition> repetitions;
