@@ -11,6 +11,7 @@
 
 #include "DisplayText.h"
 #include "ExplanationText.h"
+#include "ManyPages.h"
 #include "Profile.h"
 #include "ReasonCodes.h"
 #include "Run.h"
@@ -244,13 +245,17 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
     }
     const int status = differing.empty() ? kDiffEqual : kDiffDiffer;
 
-    if (format == DiffFormat::Json) {
+    if (format != DiffFormat::Table) {
         const ordered_json diff = {{"a", runJson(a)},
                                    {"b", runJson(b)},
                                    {"equal", differing.empty()},
                                    {"differing", std::move(differing)},
                                    {"answersChanged", std::move(quiet)}};
-        out << diff.dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+        if (format == DiffFormat::Html) {
+            printDiffPage(out, diff);
+        } else {
+            out << diff.dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+        }
         return status;
     }
     out << "--- " << shown(a.file) << ": " << endText(a.outcome) << "\n";

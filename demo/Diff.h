@@ -8,7 +8,7 @@
 
 namespace accelprops {
 
-enum class DiffFormat { Table, Json };
+enum class DiffFormat { Table, Json, Html };
 
 // The statuses of diff(1): the eight values are equal, or differ; bad
 // input (status 2) is thrown as BadInput.

@@ -22,6 +22,7 @@
 #include "BadInput.h"
 #include "DisplayText.h"
 #include "Machine.h"
+#include "ManyPages.h"
 #include "ReasonCodes.h"
 #include "Workers.h"
 
@@ -247,7 +248,7 @@ void printTable(std::ostream& out, const Tally& tally) {
     }
 }
 
-void printJson(std::ostream& out, const Tally& tally) {
+ordered_json summaryJson(const Tally& tally) {
     ordered_json summary;
     summary["profiles"] = tally.total;
     summary["read"] = tally.delivered;
@@ -284,7 +285,7 @@ void printJson(std::ostream& out, const Tally& tally) {
         }
         summary[name] = std::move(listed);
     }
-    out << summary.dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+    return summary;
 }
 
 bool stderrIsTerminal() {
@@ -414,7 +415,10 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
     }
     if (!lines) {
         if (options.format == SummaryFormat::Json) {
-            printJson(out, tally);
+            out << summaryJson(tally).dump(2, ' ', false, ordered_json::error_handler_t::replace)
+                << "\n";
+        } else if (options.format == SummaryFormat::Html) {
+            printSummaryPage(out, summaryJson(tally));
         } else {
             printTable(out, tally);
         }

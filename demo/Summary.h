@@ -11,7 +11,7 @@
 
 namespace accelprops {
 
-enum class SummaryFormat { Table, Json, JsonLines };
+enum class SummaryFormat { Table, Json, JsonLines, Html };
 
 struct SummaryOptions {
     SummaryFormat format = SummaryFormat::Table;

@@ -104,8 +104,8 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
                         "Profiles, and directories read recursively for *.json files");
     command
         ->add_option("--format", format,
-                     "Output: a table, JSON, or JSON Lines (one machine a line)")
-        ->check(CLI::IsMember({"table", "json", "jsonl"}))
+                     "Output: a table, JSON, JSON Lines (one machine a line) or one HTML page")
+        ->check(CLI::IsMember({"table", "json", "jsonl", "html"}))
         ->default_str("table");
     command->add_option("--files-from", summary.filesFrom,
                         "Read more paths from a file (- for standard input), one a line");
@@ -133,8 +133,8 @@ CLI::App* addDiffCommand(CLI::App& app, DiffOptions& diff) {
         "diff", "Run two profiles and show which values changed, why, and the answers that did");
     command->add_option("a", diff.a, "The first profile (- reads standard input)")->required();
     command->add_option("b", diff.b, "The second profile")->required();
-    command->add_option("--format", diff.format, "Output: a table or JSON")
-        ->check(CLI::IsMember({"table", "json"}))
+    command->add_option("--format", diff.format, "Output: a table, JSON or one HTML page")
+        ->check(CLI::IsMember({"table", "json", "html"}))
         ->default_str("table");
     command->footer(kDiffFooter);
     return command;
@@ -195,6 +195,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
         if (summaryCommand->parsed()) {
             summary.format = summaryFormat == "json"    ? SummaryFormat::Json
                              : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
+                             : summaryFormat == "html"  ? SummaryFormat::Html
                                                         : SummaryFormat::Table;
             options.summary = std::move(summary);
         }
@@ -245,9 +246,10 @@ int run(int argc, char** argv) {
     }
     if (options->diff) {
         errno = 0;
-        const int status = printDiff(
-            std::cout, options->diff->format == "json" ? DiffFormat::Json : DiffFormat::Table,
-            options->diff->a, options->diff->b);
+        const DiffFormat format = options->diff->format == "json"   ? DiffFormat::Json
+                                  : options->diff->format == "html" ? DiffFormat::Html
+                                                                    : DiffFormat::Table;
+        const int status = printDiff(std::cout, format, options->diff->a, options->diff->b);
         if (const int written = finishOutput(errno); written != 0) {
             return written;
         }
