@@ -29,7 +29,7 @@ th,td{border:1px solid var(--line);padding:.4rem;text-align:left;vertical-align:
 thead th{background:var(--head)}
 svg.bar{display:block;width:100%;height:1.75rem;border:1px solid var(--line)}
 .swatch{display:inline-block;width:.9rem;height:.9rem;margin-right:.4rem;vertical-align:-.1rem;border:1px solid var(--fg)}
-.w-value{width:7rem}.w-code{width:40%}.w-count{width:7rem}
+.w-value{width:16%}.w-code{width:34%}.w-count{width:14%}
 .num{text-align:right;font-variant-numeric:tabular-nums}
 .minus{border-left:4px solid #b71c1c}
 .plus{border-left:4px solid #1b7a33}
@@ -119,7 +119,11 @@ void printSummaryPage(std::ostream& out, const ordered_json& summary) {
         for (const ordered_json& v : values) {
             total += v["count"].get<std::size_t>();
         }
-        page += "<section data-key=\"" + key + "\">\n<h2>" + key + "</h2>\n";
+        page += "<section data-key=\"";
+        page += key;
+        page += "\">\n<h2>";
+        page += key;
+        page += "</h2>\n";
         // One bar of 1000 units, a rect per value and code in the table's order.
         page += "<svg class=\"bar\" viewBox=\"0 0 1000 20\" preserveAspectRatio=\"none\" "
                 "role=\"img\" aria-label=\"" +
