@@ -90,6 +90,27 @@ printf '%s\0%s\0' "$examples/null-factory.json" "$examples" >list
 "$program" summary --null --files-from - <list >nul.out || fail "--null: status $?"
 grep -q '^10 profiles: 8 ran to the end' nul.out || fail "--null: $(head -1 nul.out)"
 
+# On a terminal, a run of more than a second keeps a line of progress on
+# standard error, cleared at the end (script(1) gives the terminal).
+if command -v script >/dev/null; then
+    mkdir many
+    for n in $(seq 150); do
+        for f in null-factory listed-not-enabled host-failure null-policies; do
+            cp "$examples/$f.json" "many/$n-$f.json"
+        done
+    done
+    start=$(date +%s%N)
+    script -qec "\"$program\" summary --jobs 1 many >many.out" many.tty >/dev/null
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    # An optimised build may be done within the second: no progress is due.
+    if ((elapsed > 1300)); then
+        grep -Eq $'\raccel-props: [0-9]+/600 profiles, [0-9]+/s\x1b\\[K' many.tty ||
+            fail "no progress on a terminal: $(tr '\r' '|' <many.tty | head -c 300)"
+    fi
+    grep -q '^600 profiles: 450 ran to the end, 150 the host stopped' many.out ||
+        fail "summary on a terminal: $(head -1 many.out)"
+fi
+
 # A profile named "summary" is reached as ./summary.
 cp "$examples"/null-factory.json summary
 "$program" ./summary | grep -Eq '^AMF_AVAILABLE +NO' || fail "./summary is not run as a profile"
