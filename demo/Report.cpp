@@ -16,6 +16,7 @@
 #include "DisplayText.h"
 #include "Explain.h"
 #include "ExplanationText.h"
+#include "ReasonCodes.h"
 #include "Run.h"
 
 namespace accelprops {
@@ -254,6 +255,7 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
     std::optional<Explanations> again;
     if (const Explanations* explanations = explained(options, outcome, again)) {
         report["explanations"] = explanationsJson(*explanations);
+        report["reasons"] = reasonsJson(*explanations);
     }
     if (!options.trace) {
         out << dump(report) << "\n";

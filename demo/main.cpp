@@ -18,12 +18,14 @@
 #include "BadInput.h"
 #include "BinaryOutput.h"
 #include "DefaultProfile.h"
+#include "Diff.h"
 #include "DisplayText.h"
 #include "HtmlReport.h"
 #include "Profile.h"
 #include "Record.h"
 #include "Report.h"
 #include "Run.h"
+#include "Summary.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ constexpr const char* kFooter = R"(Examples:
   accel-props --format html --trace examples/host-failure.json > report.html
   accel-props --record examples/null-policies.json   the host profile recorder's view
   generate-profile | accel-props -               the profile from standard input
+  accel-props summary profiles/                 many profiles ("summary --help")
+  accel-props diff before.json after.json       what changed ("diff --help")
 
 Exit status:
   0  the filler ran to the end
@@ -59,7 +63,15 @@ Profiles are described in docs/host-profiles.md, and by the JSON Schema
 docs/host-profile.schema.json; --print-default shows the built-in one as a
 starting point.)";
 
+struct DiffOptions {
+    std::string format = "table";
+    std::string a;
+    std::string b;
+};
+
 struct Options {
+    std::optional<SummaryOptions> summary;
+    std::optional<DiffOptions> diff;
     std::optional<std::string> profilePath;
     std::string format = "table";
     bool trace = false;
@@ -67,6 +79,66 @@ struct Options {
     bool printDefault = false;
     bool record = false;
 };
+
+constexpr const char* kSummaryFooter = R"(Examples:
+  accel-props summary profiles/                 every *.json under profiles/
+  accel-props summary --format jsonl profiles/ > machines.jsonl
+  find . -name '*.json' -print0 | accel-props summary --null --files-from -
+
+Each profile runs as a single run would, against its own simulated host, in
+worker processes (one per core unless --jobs says); the result is the same
+whatever their number.
+
+Exit status:
+  0    the summary was written (bad profiles and host failures are counted in it)
+  2    bad input: the command line, a path given that does not exist, or a
+       directory or list that cannot be read
+  3    the summary could not be written
+  4    internal error of accel-props
+  130  interrupted (SIGINT): the summary of the profiles read so far)";
+
+CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string& format) {
+    CLI::App* command = app.add_subcommand(
+        "summary", "Run many profiles and count, per key, the machines per value and reason");
+    command->add_option("paths", summary.paths,
+                        "Profiles, and directories read recursively for *.json files");
+    command
+        ->add_option("--format", format,
+                     "Output: a table, JSON, JSON Lines (one machine a line) or one HTML page")
+        ->check(CLI::IsMember({"table", "json", "jsonl", "html"}))
+        ->default_str("table");
+    command->add_option("--files-from", summary.filesFrom,
+                        "Read more paths from a file (- for standard input), one a line");
+    command->add_flag("--null", summary.nul,
+                      "The paths of --files-from are separated by NUL bytes");
+    command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
+        ->check(CLI::PositiveNumber);
+    command->footer(kSummaryFooter);
+    return command;
+}
+
+constexpr const char* kDiffFooter = R"(Examples:
+  accel-props diff before.json after.json
+  accel-props diff --format json before.json after.json
+
+Exit status, as diff(1):
+  0  the eight values are equal (answers may differ: they are listed)
+  1  the values differ
+  2  bad input: the command line or either profile, one line on standard error
+  3  the diff could not be written
+  4  internal error of accel-props)";
+
+CLI::App* addDiffCommand(CLI::App& app, DiffOptions& diff) {
+    CLI::App* command = app.add_subcommand(
+        "diff", "Run two profiles and show which values changed, why, and the answers that did");
+    command->add_option("a", diff.a, "The first profile (- reads standard input)")->required();
+    command->add_option("b", diff.b, "The second profile")->required();
+    command->add_option("--format", diff.format, "Output: a table, JSON or one HTML page")
+        ->check(CLI::IsMember({"table", "json", "html"}))
+        ->default_str("table");
+    command->footer(kDiffFooter);
+    return command;
+}
 
 // Parses the command line; nullopt once help has been printed.
 std::optional<Options> parseCommandLine(int argc, char** argv) {
@@ -102,10 +174,37 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     }
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
     app.footer(kFooter);
+    SummaryOptions summary;
+    std::string summaryFormat = "table";
+    CLI::App* summaryCommand = addSummaryCommand(app, summary, summaryFormat);
+    DiffOptions diff;
+    CLI::App* diffCommand = addDiffCommand(app, diff);
     try {
         app.parse(argc, argv);
+        if (summaryCommand->parsed() || diffCommand->parsed()) {
+            for (const CLI::Option* option : app.get_options()) {
+                if (option->count() > 0) {
+                    throw CLI::ExcludesError(option->get_name(),
+                                             summaryCommand->parsed() ? "summary" : "diff");
+                }
+            }
+        }
+        if (diffCommand->parsed()) {
+            options.diff = std::move(diff);
+        }
+        if (summaryCommand->parsed()) {
+            summary.format = summaryFormat == "json"    ? SummaryFormat::Json
+                             : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
+                             : summaryFormat == "html"  ? SummaryFormat::Html
+                                                        : SummaryFormat::Table;
+            options.summary = std::move(summary);
+        }
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
+        if (summaryCommand->parsed() || diffCommand->parsed()) {
+            std::cout << (summaryCommand->parsed() ? summaryCommand : diffCommand)->help() << "\n";
+        } else {
+            std::cout << app.help();
+        }
         return std::nullopt;
     } catch (const CLI::CallForVersion& version) {
         std::cout << version.what() << "\n";
@@ -136,6 +235,25 @@ int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
     if (!options) {
         return finishOutput();
+    }
+    if (options->summary) {
+        errno = 0;
+        const int status = printSummary(std::cout, std::cerr, *options->summary);
+        if (const int written = finishOutput(errno); written != 0) {
+            return written;
+        }
+        return status;
+    }
+    if (options->diff) {
+        errno = 0;
+        const DiffFormat format = options->diff->format == "json"   ? DiffFormat::Json
+                                  : options->diff->format == "html" ? DiffFormat::Html
+                                                                    : DiffFormat::Table;
+        const int status = printDiff(std::cout, format, options->diff->a, options->diff->b);
+        if (const int written = finishOutput(errno); written != 0) {
+            return written;
+        }
+        return status;
     }
     if (options->printDefault) {
         errno = 0;

@@ -14,7 +14,14 @@ BASE_PACKAGES=(
     nlohmann-json3-dev libcli11-dev libvalijson-dev
     abigail-tools gdb git
     pkgconf dpkg-dev file lintian mandoc man-db
+    nodejs
 )
+
+# ensure_npm: npm for the DuckDB test (tests/duckdb); a nodejs that ships
+# its own npm conflicts with Debian's package of it.
+ensure_npm() {
+    command -v npm >/dev/null || ensure_packages npm
+}
 
 log() { printf '==> %s\n' "$*" >&2; }
 die() { log "error: $*"; exit 1; }

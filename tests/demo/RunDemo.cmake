@@ -34,6 +34,8 @@
 #   program runs with standard output closed (POSIX shell). CLOSED_PIPE: its
 #   standard output is a pipe whose reader has gone; STATUS may name the
 #   signal that ends it ("SIGPIPE").
+# VALIDATOR and REPORT_SCHEMA: standard output of a run with --format json
+#   (or jsonl: each line) must validate against the schema.
 # Standard output and error are compared byte for byte: a line ending in
 #   "\r\n" is not one ending in "\n".
 # Exit status 2 (bad input) also requires empty standard output and a single
@@ -181,6 +183,35 @@ if(STATUS EQUAL 2)
     endif()
     if(NOT err MATCHES "^accel-props: [^\n]+\n$")
         string(APPEND failures "  bad input should give one line on standard error\n")
+    endif()
+endif()
+
+# Every JSON output against the schema of the report.
+if(DEFINED VALIDATOR AND NOT DEFINED STDOUT_TO)
+    set(format "")
+    list(FIND args "--format" at)
+    if(NOT at EQUAL -1)
+        math(EXPR at "${at} + 1")
+        list(LENGTH args count)
+        if(at LESS count)
+            list(GET args ${at} format)
+        endif()
+    endif()
+    foreach(arg IN LISTS args)
+        if(arg MATCHES "^--format=(.*)$")
+            set(format "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    if((format STREQUAL "json" OR format STREQUAL "jsonl") AND NOT out STREQUAL "")
+        set(lines "")
+        if(format STREQUAL "jsonl")
+            set(lines --lines)
+        endif()
+        execute_process(COMMAND ${emulator} "${VALIDATOR}" "${REPORT_SCHEMA}" "${CAPTURE}.stdout" ${lines}
+                        RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+        if(NOT valid EQUAL 0)
+            fail("standard output does not validate against ${REPORT_SCHEMA}: ${said}")
+        endif()
     endif()
 endif()
 

@@ -7,7 +7,9 @@
 # - the README, which points to --help for them, lists no exit statuses;
 # - in all three, every option given to accel-props or scripts/run, and every
 #   option alone in a code span, is one that --help lists, and each value
-#   given to --format is one of its choices, which `--format a|b` lists all of.
+#   given to --format is one of its choices, which `--format a|b` lists all
+#   of, for one command; the subcommands' options and choices count with the
+#   program's.
 #
 #   cmake -DPROGRAM=<accel-props> [-DEMULATOR=<a|b>] -DMANDOC=<mandoc>
 #         -DPAGE=<accel-props.1> -DGUIDE=<host-profiles.md> -DREADME=<README.md>
@@ -35,22 +37,52 @@ endif()
 string(REPLACE "\r\n" "\n" help "${help}")
 
 # The options: the names at the start of each entry of the help's option
-# list ("  -h,--help   text", "  --format TEXT:{table,json}=table").
-string(REGEX MATCHALL "\n  +-[-a-z,]+" entries "${help}")
+# list ("  -h,--help   text", "  --format TEXT:{table,json}=table"), of the
+# program and of each of its subcommands ("Subcommands:" lists them, each
+# with a help of its own). Each command's choices of --format are a set of
+# their own.
+# help_options(<text>): appends to `options` and `format_sets`.
+macro(help_options text)
+    string(REGEX MATCHALL "\n  +-[-a-z,]+" entries "${text}")
+    foreach(entry IN LISTS entries)
+        string(STRIP "${entry}" entry)
+        string(REPLACE "," ";" names "${entry}")
+        list(APPEND options ${names})
+    endforeach()
+    if("${text}" MATCHES "\n  --format [A-Z]+:{([a-z,]+)}")
+        string(REPLACE "," ";" choices "${CMAKE_MATCH_1}")
+        list(SORT choices)
+        string(REPLACE ";" "," choices "${choices}")
+        list(APPEND format_sets "${choices}")
+    endif()
+endmacro()
 set(options "")
-foreach(entry IN LISTS entries)
-    string(STRIP "${entry}" entry)
-    string(REPLACE "," ";" names "${entry}")
-    list(APPEND options ${names})
-endforeach()
+set(format_sets "")
+help_options("${help}")
+if(NOT format_sets)
+    message(FATAL_ERROR "found no choices of --format in the help text:\n${help}")
+endif()
+if(help MATCHES "\nSubcommands:\n(.*)")
+    string(REGEX REPLACE "\n[^ ].*" "" block "${CMAKE_MATCH_1}")
+    string(REGEX MATCHALL "(^|\n)  [a-z]+ " commands "${block}")
+    foreach(command IN LISTS commands)
+        string(STRIP "${command}" command)
+        execute_process(COMMAND ${emulator} "${PROGRAM}" ${command} --help
+                        OUTPUT_VARIABLE command_help RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "${PROGRAM} ${command} --help exited with ${rc}")
+        endif()
+        string(REPLACE "\r\n" "\n" command_help "${command_help}")
+        help_options("${command_help}")
+    endforeach()
+endif()
+list(REMOVE_DUPLICATES options)
 list(LENGTH options count)
 if(count LESS 2)
     message(FATAL_ERROR "found no options in the help text:\n${help}")
 endif()
-if(NOT help MATCHES "\n  --format [A-Z]+:{([a-z,]+)}")
-    message(FATAL_ERROR "found no choices of --format in the help text:\n${help}")
-endif()
-string(REPLACE "," ";" formats "${CMAKE_MATCH_1}")
+string(REPLACE "," ";" formats "${format_sets}")
+list(REMOVE_DUPLICATES formats)
 
 # The exit statuses: "  <n>  <meaning>" with its lines indented further, up
 # to the first line that starts in the first column. The key words of a
@@ -124,16 +156,15 @@ function(check_mentions doc text)
         string(REPLACE "|" ";" given "${value}")
         list(LENGTH given count)
         set(sorted_given ${given})
-        set(sorted_formats ${formats})
         list(SORT sorted_given)
-        list(SORT sorted_formats)
+        string(REPLACE ";" "," sorted_given "${sorted_given}")
         foreach(format IN LISTS given)
             if(NOT format IN_LIST formats)
                 fail("${doc}: gives --format ${format}, not one of --help's choices ${formats}")
             endif()
         endforeach()
-        if(count GREATER 1 AND NOT sorted_given STREQUAL sorted_formats)
-            fail("${doc}: lists --format ${value}, --help lists ${formats}")
+        if(count GREATER 1 AND NOT sorted_given IN_LIST format_sets)
+            fail("${doc}: lists --format ${value}, the helps list ${format_sets}")
         endif()
     endforeach()
     set(failures "${failures}" PARENT_SCOPE)

@@ -1,0 +1,40 @@
+// The summary of many profiles: each run in a worker process against its
+// own simulated host, and for each of the filler's keys how many machines
+// hold each value for each reason, with a few of the files as examples;
+// or one JSON line per machine.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace accelprops {
+
+enum class SummaryFormat { Table, Json, JsonLines, Html };
+
+struct SummaryOptions {
+    SummaryFormat format = SummaryFormat::Table;
+    // Files and directories (read recursively for *.json, in sorted order).
+    std::vector<std::string> paths;
+    // A file ("-": standard input) listing more paths, one a line, or
+    // separated by NUL bytes with `nul`.
+    std::optional<std::string> filesFrom;
+    bool nul = false;
+    unsigned jobs = 0; // worker processes; 0: one per core
+};
+
+// The statuses of a summary beyond 0 (written) and 2 (bad input, thrown as
+// BadInput): the run was interrupted and the summary covers part of it.
+inline constexpr int kExitInterrupted = 130;
+
+// The profiles that the options name, in order: each path given, each
+// directory's *.json files sorted by path. Throws BadInput for a path given
+// on the command line that does not exist, a directory or list that cannot
+// be read. A directory's symbolic links to directories are not followed.
+std::vector<std::string> profilePaths(const SummaryOptions& options);
+
+// Runs every profile and prints the summary; its exit status.
+int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options);
+
+} // namespace accelprops

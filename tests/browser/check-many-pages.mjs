@@ -1,0 +1,150 @@
+// Opens the pages of accel-props summary and diff in headless Chromium and
+// checks them against the same command's JSON: each key's bar split as the
+// summary's counts (one rect per value and code, widths in proportion), the
+// diff's keys and sides; no console error, no request beyond the page, no
+// injected script run from a file name, no serious or critical axe-core
+// violation, no horizontal scrolling at 390 px.
+//
+//   node check-many-pages.mjs --program ACCEL_PROPS --root SOURCE_TREE --out DIR
+//
+// Chromium is the one on PATH, or the one that $CHROMIUM names.
+import { execFileSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+const require = createRequire(import.meta.url);
+const { chromium } = require("playwright-core");
+const axeSource = require("axe-core").source;
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+}
+const program = path.resolve(options.program);
+const root = path.resolve(options.root);
+const out = path.resolve(options.out, "many");
+mkdirSync(out, { recursive: true });
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      if (existsSync(path.join(dir, name))) return path.join(dir, name);
+    }
+  }
+  throw new Error("no chromium on PATH; set CHROMIUM to the browser's path");
+}
+
+// accel-props' standard output; statuses 0 and 1 (the diff's "differ") are results.
+function run(args) {
+  try {
+    return execFileSync(program, args, { cwd: root, maxBuffer: 1 << 28 });
+  } catch (error) {
+    if (error.status === 1) return error.stdout;
+    throw error;
+  }
+}
+
+// A folder of the examples and one profile whose file name is markup.
+const INJECTED = "<img src=x onerror=\"window.__injected=1\">";
+const folder = path.join(out, "profiles");
+mkdirSync(folder, { recursive: true });
+for (const name of ["null-factory", "listed-not-enabled", "host-failure"]) {
+  copyFileSync(path.join(root, "examples", `${name}.json`), path.join(folder, `${name}.json`));
+}
+copyFileSync(path.join(root, "examples", "null-policies.json"), path.join(folder, `${INJECTED}.json`));
+writeFileSync(path.join(folder, "bad.json"), "{\"implNames\": 7}");
+
+const cases = [
+  { label: "summary-examples", args: ["summary", "examples"], kind: "summary" },
+  { label: "summary-hostile", args: ["summary", folder], kind: "summary" },
+  { label: "diff", args: ["diff", "examples/null-policies.json", "examples/listed-not-enabled.json"], kind: "diff" },
+  { label: "diff-hostile", args: ["diff", path.join(folder, `${INJECTED}.json`), "examples/host-failure.json"], kind: "diff" },
+];
+
+async function check(browser, c) {
+  const problems = [];
+  const file = path.join(out, `${c.label}.html`);
+  writeFileSync(file, run([...c.args.slice(0, 1), "--format", "html", ...c.args.slice(1)]));
+  const want = JSON.parse(run([...c.args.slice(0, 1), "--format", "json", ...c.args.slice(1)]).toString("utf8"));
+  const url = pathToFileURL(file).href;
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  const errors = [];
+  const requests = [];
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  page.on("pageerror", (e) => errors.push(String(e)));
+  page.on("request", (r) => r.url() !== url && requests.push(r.url()));
+  await context.route("**/*", (route) => (route.request().url() === url ? route.continue() : route.abort()));
+  await page.goto(url, { waitUntil: "load" });
+
+  if (c.kind === "summary") {
+    const bars = await page.$$eval("section[data-key]", (sections) => sections.map((s) => ({
+      key: s.dataset.key,
+      rects: [...s.querySelectorAll("svg rect")].map((r) => ({
+        count: Number(r.dataset.count), width: Number(r.getAttribute("width")) })),
+      rows: s.querySelectorAll("tbody tr").length,
+    })));
+    const keys = Object.keys(want.keys);
+    if (bars.map((b) => b.key).join() !== keys.join()) problems.push(`keys ${bars.map((b) => b.key).join()}`);
+    for (const bar of bars) {
+      const counts = (want.keys[bar.key] ?? []).flatMap((v) => Object.values(v.codes).map((x) => x.count));
+      const total = counts.reduce((a, b) => a + b, 0);
+      if (bar.rects.map((r) => r.count).join() !== counts.join()) problems.push(`${bar.key}: bar counts differ`);
+      if (bar.rows !== counts.length) problems.push(`${bar.key}: ${bar.rows} rows for ${counts.length} counts`);
+      const widths = bar.rects.reduce((a, r) => a + r.width, 0);
+      if (total > 0 && widths !== 1000) problems.push(`${bar.key}: the bar is ${widths} wide of 1000`);
+      bar.rects.forEach((r, i) => {
+        if (Math.abs(r.width - (counts[i] * 1000) / total) > 1) problems.push(`${bar.key}: rect ${i} out of proportion`);
+      });
+    }
+  } else {
+    const keys = await page.$$eval("section[data-key]", (s) => s.map((x) => x.dataset.key));
+    if (keys.join() !== want.differing.map((d) => d.key).join()) problems.push(`diff keys ${keys.join()}`);
+  }
+  if (await page.evaluate(() => window.__injected !== undefined)) problems.push("an injected script ran");
+  if (c.label.endsWith("hostile") && !(await page.evaluate((s) => document.body.textContent.includes(s), INJECTED))) {
+    problems.push("the file name is not shown as its text");
+  }
+  await page.evaluate(axeSource);
+  const axe = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+  for (const v of axe.violations.filter((x) => x.impact === "serious" || x.impact === "critical")) {
+    problems.push(`axe ${v.impact}: ${v.id} (${v.nodes.length})`);
+  }
+  await page.setViewportSize({ width: 390, height: 844 });
+  const narrow = await page.evaluate(() => document.documentElement.scrollWidth);
+  if (narrow > 390) problems.push(`${narrow} px wide at 390`);
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.screenshot({ path: path.join(out, `${c.label}-1280x800-${scheme}.png`), fullPage: true });
+  }
+  for (const r of requests) problems.push(`request: ${r.slice(0, 80)}`);
+  for (const e of errors) problems.push(`console: ${e.slice(0, 160)}`);
+  await context.close();
+  return { label: c.label, problems };
+}
+
+const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking"] });
+const results = [];
+try {
+  for (const c of cases) {
+    try {
+      results.push(await check(browser, c));
+    } catch (error) {
+      results.push({ label: c.label, problems: [String(error).split("\n")[0]] });
+    }
+  }
+} finally {
+  await browser.close();
+}
+const lines = ["| Page | Checks |", "|---|---|",
+  ...results.map((r) => `| ${r.label} | ${r.problems.length === 0 ? "pass" : r.problems.join("; ")} |`)];
+writeFileSync(path.join(out, "report.md"), lines.join("\n") + "\n");
+console.log(lines.join("\n"));
+const failed = results.filter((r) => r.problems.length > 0).length;
+writeFileSync(path.join(out, "tally"), `${failed} ${results.length}\n`);
+process.exit(failed === 0 ? 0 : 1);
