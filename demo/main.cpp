@@ -55,8 +55,9 @@ Exit status:
      message goes to standard error
   2  bad input (command line or profile; a profile is at most 64 MiB): one
      line on standard error
-  3  the report could not be written (a full disk; on a closed pipe the system
-     ends the program with SIGPIPE, which shells show as 141)
+  3  the report could not be written (a full disk; a closed pipe too on
+     Windows, where on Linux the system ends the program with SIGPIPE, which
+     shells show as 141)
   4  internal error of accel-props (memory ran out, or an exception that the
      host did not throw): one line on standard error
 Profiles are described in docs/host-profiles.md, and by the JSON Schema
