@@ -84,9 +84,9 @@ struct Call {
     std::size_t position = 0;
     // What the host answered; not part of the call's identity either.
     AnswerKind kind = AnswerKind::None;
-    bool value = false;             // Bool: the answer; Handle: whether an object was given
-    std::size_t count = 0;          // Entries: the list's size
-    std::vector<std::string> names; // Name: the name; NameList: the list; Handle: the object
+    bool value = false;               // Bool: the answer; Handle: whether an object was given
+    std::size_t count = 0;            // Entries: the list's size
+    std::vector<std::string> names{}; // Name: the name; NameList: the list; Handle: the object
 
     // One line, e.g. `Factory.GetDecodersForImpl("mfx")`, `release(Factory)`,
     // `AcceleratorTypeToImplName(1)`, `CoreManager::Instance()`.

@@ -209,22 +209,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
-// Short names compared in place: most calls pass a name of a few bytes.
-bool sameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    if (a.size() > 16) {
-        return std::memcmp(a.data(), b.data(), a.size()) == 0;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::size_t mix(std::size_t seed, std::uint64_t value) {
     return seed ^
            (std::hash<std::uint64_t>()(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
@@ -263,7 +247,7 @@ std::uint32_t narrow(std::size_t n) {
 
 Journal::StringId JournalStore::intern(std::string_view text) {
     for (const Journal::StringId id : recentStrings) {
-        if (id < strings.size() && sameBytes(strings[id], text)) {
+        if (id < strings.size() && strings[id] == text) {
             return id;
         }
     }
@@ -398,7 +382,7 @@ bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> obj
         return false;
     }
     for (std::size_t k = 0; k < args.count && k < c.args.size(); ++k) {
-        if (args.text ? !sameBytes(strings[c.args[k]], args.strings[k])
+        if (args.text ? strings[c.args[k]] != args.strings[k]
                       : c.args[k] != static_cast<std::uint32_t>(args.numbers[k])) {
             return false;
         }
@@ -412,7 +396,7 @@ bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> obj
         return c.value == answer.object.has_value() &&
                (!answer.object || c.answer == static_cast<std::uint32_t>(*answer.object));
     case AnswerKind::Name:
-        return sameBytes(strings[c.answer], answer.name);
+        return strings[c.answer] == answer.name;
     case AnswerKind::NameList: {
         const List& list = lists[c.answer];
         const std::size_t names = answer.list != nullptr ? answer.list->size() : 0;
@@ -420,7 +404,7 @@ bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> obj
             return false;
         }
         for (std::size_t k = 0; k < names; ++k) {
-            if (!sameBytes(strings[listItems[list.first + k]], (*answer.list)[k])) {
+            if (strings[listItems[list.first + k]] != (*answer.list)[k]) {
                 return false;
             }
         }

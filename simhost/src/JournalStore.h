@@ -38,7 +38,7 @@ struct CallAnswer {
 };
 
 // A set of ids (below 2^32 - 1) found by the hash of what they stand for:
-// open addressing over the ids alone, four bytes a slot.
+// open addressing over the ids alone, four bytes a slot (the 40x bound at 64 MiB).
 class IdIndex {
 public:
     // The id that `equal` accepts among those of hash `hash`, if any.

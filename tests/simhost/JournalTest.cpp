@@ -8,6 +8,7 @@
 
 #include "host/CoreManager.h"
 #include "host/ICodecFactory.h"
+#include "host/IRefCountable.h"
 #include "support/HostTest.h"
 
 namespace {
@@ -18,15 +19,16 @@ using ::testing::ElementsAreArray;
 class JournalTest : public HostTest {
 protected:
     // Makes one host call per letter: 'a', 'b', 'c' ask for the name of
-    // accelerator value 0, 1, 2; 'r' copies a factory handle, which takes a
-    // reference and gives it back. Returns the journal lines expected.
+    // accelerator value 0, 1, 2; 'r' takes a reference to the factory and
+    // gives it back. Returns the journal lines expected.
     Lines make(const std::string& letters) {
         const auto factory = Zorvel::Core::CoreManager::Instance().GetCodecFactory();
         newJournal();
         Lines expected;
         for (const char letter : letters) {
             if (letter == 'r') {
-                { const auto copy = factory; }
+                Zorvel::intrusive_ptr_add_ref(factory.get());
+                Zorvel::intrusive_ptr_release(factory.get());
                 expected.emplace_back("add_ref(Factory)");
                 expected.emplace_back("release(Factory)");
             } else {
