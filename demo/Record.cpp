@@ -10,7 +10,8 @@
 namespace accelprops {
 
 void printRecording(std::ostream& out, std::ostream& notes, Profile profile) {
-    simhost::freshHost(std::move(profile.mediaCore));
+    // Nothing reads the calls of a recording: the host keeps no journal.
+    simhost::freshHost(std::move(profile.mediaCore)).setQuiet(true);
     const Zorvel::Diagnostics::HostProfileRecording recording =
         Zorvel::Diagnostics::RecordHostProfile();
     simhost::freshHost();

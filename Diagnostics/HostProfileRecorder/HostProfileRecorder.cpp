@@ -1,12 +1,14 @@
 // Records the host's answers to the filler's questions as a host profile.
 #include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,9 +34,22 @@ constexpr const auto& kAccelerators = Accelerators::kAll;
 // The selector that the filler passes to GetDecoderImplNames and GetEncoderImplNames.
 constexpr std::int32_t kAllImplNames = 0;
 
-// What a policy answered to IsImplDisabled: per implementation name, per
-// entry, every answer in the order asked (an entry listed twice is asked twice).
-using PolicyAnswers = std::map<std::string, std::map<std::string, std::vector<bool>>>;
+// What a policy answered to IsImplDisabled about the entries filed under
+// one name: one answer per entry, in the list's order (an entry listed twice
+// is asked twice). A bit per question: a recording of a host holds every
+// question a replay can ask, as many as its input holds entries.
+using Replies = std::vector<bool>;
+
+// One side of the codec factory and its policy, as one round asked it.
+struct SideAnswers {
+    // The lists filed under each distinct name of the four accelerators.
+    // The second round keeps only a list that differs from the first's, and
+    // points `lists` at the first's otherwise: a round of a large host then
+    // holds its lists once.
+    std::map<std::string, List> owned;
+    std::map<std::string, const List*> lists;
+    std::map<std::string, Replies> replies;
+};
 
 // One round of questions and the host's answers.
 struct Answers {
@@ -42,32 +57,46 @@ struct Answers {
     bool nullFactory = false;
     List decoderImplNames;
     List encoderImplNames;
-    // Per distinct implementation name of the four accelerators.
-    std::map<std::string, List> decoders;
-    std::map<std::string, List> encoders;
+    SideAnswers decoders;
+    SideAnswers encoders;
     bool nullEncoderPolicy = false;
     bool nullDecoderPolicy = false;
-    PolicyAnswers encoderAnswers;
-    PolicyAnswers decoderAnswers;
 };
+
+// Keeps `list`, the answer about `name`, unless `reference` holds the same.
+void keep(SideAnswers& side, const SideAnswers* reference, const std::string& name, List list) {
+    if (reference != nullptr) {
+        const auto same = reference->lists.find(name);
+        if (same != reference->lists.end() && *same->second == list) {
+            side.lists[name] = same->second;
+            return;
+        }
+    }
+    const List& owned = side.owned[name] = std::move(list);
+    side.lists[name] = &owned;
+}
 
 // Asks `policy` about every entry filed under every name, as the filler
 // asks: each entry with the name it is filed under. A null policy is asked
 // nothing.
-void askPolicy(Proc::IPolicyEx* policy, const std::map<std::string, List>& entries,
-               PolicyAnswers& answers) {
+void askPolicy(Proc::IPolicyEx* policy, SideAnswers& side) {
     if (policy == nullptr) {
         return;
     }
-    for (const auto& [name, list] : entries) {
-        for (const std::string& entry : list) {
-            const bool disabled = policy->IsImplDisabled(entry, name);
-            answers[name][entry].push_back(disabled);
+    for (const auto& [name, list] : side.lists) {
+        if (list->empty()) {
+            continue;
+        }
+        Replies& replies = side.replies[name];
+        replies.reserve(list->size());
+        for (const std::string& entry : *list) {
+            replies.push_back(policy->IsImplDisabled(entry, name));
         }
     }
 }
 
-Answers askRound() {
+// `reference`: the first round, whose lists the second round shares.
+Answers askRound(const Answers* reference = nullptr) {
     Answers answers;
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         answers.names[i] = Conf::AcceleratorTypeToImplName(kAccelerators[i].type);
@@ -81,8 +110,10 @@ Answers askRound() {
             answers.decoderImplNames = factory->GetDecoderImplNames(kAllImplNames);
             answers.encoderImplNames = factory->GetEncoderImplNames(kAllImplNames);
             for (const std::string& name : distinct) {
-                answers.decoders[name] = factory->GetDecodersForImpl(name);
-                answers.encoders[name] = factory->GetEncodersForImpl(name);
+                keep(answers.decoders, reference ? &reference->decoders : nullptr, name,
+                     factory->GetDecodersForImpl(name));
+                keep(answers.encoders, reference ? &reference->encoders : nullptr, name,
+                     factory->GetEncodersForImpl(name));
             }
         }
     }
@@ -91,9 +122,38 @@ Answers askRound() {
     const PolicyPtr decoderPolicy = Core::CoreManager::Instance().GetDecoderPolicy();
     answers.nullEncoderPolicy = !encoderPolicy;
     answers.nullDecoderPolicy = !decoderPolicy;
-    askPolicy(decoderPolicy.get(), answers.decoders, answers.decoderAnswers);
-    askPolicy(encoderPolicy.get(), answers.encoders, answers.encoderAnswers);
+    askPolicy(decoderPolicy.get(), answers.decoders);
+    askPolicy(encoderPolicy.get(), answers.encoders);
     return answers;
+}
+
+// The positions of a list's entries, sorted by entry and, among equal
+// entries, by position: each entry's answers in the order asked.
+std::vector<std::uint32_t> byEntry(const List& list) {
+    std::vector<std::uint32_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        const int compared = list[x].compare(list[y]);
+        return compared != 0 ? compared < 0 : x < y;
+    });
+    return order;
+}
+
+// Calls `visit(entry, replies)` for each distinct entry of `list` in the
+// order of the entries, with the policy's answers about it in the order asked.
+template <class Visit> void forEachEntry(const List& list, const Replies& replies, Visit visit) {
+    const std::vector<std::uint32_t> order = byEntry(list);
+    std::vector<bool> run;
+    for (std::size_t i = 0; i < order.size();) {
+        const std::string& entry = list[order[i]];
+        run.clear();
+        for (; i < order.size() && list[order[i]] == entry; ++i) {
+            run.push_back(replies[order[i]]);
+        }
+        visit(entry, run);
+    }
 }
 
 // A name or entry in a sentence: quoted, with bytes outside printable ASCII
@@ -137,19 +197,66 @@ private:
     std::size_t count_ = 0;
 };
 
-// An answer that a profile holds only once, answered both ways.
-void checkPolicy(const char* policy, const PolicyAnswers& answers, Problems& problems) {
-    for (const auto& [name, entries] : answers) {
-        for (const auto& [entry, replies] : entries) {
-            for (const bool reply : replies) {
-                if (reply != replies.front()) {
-                    problems.add(std::string("the ") + policy + " answered IsImplDisabled(" +
-                                 shown(entry) + ", " + shown(name) + ") both true and false.");
-                    break;
-                }
+// The entries a policy refused, per name, each once and in order: the
+// profile's "disabled".
+using Refused = std::map<std::string, std::vector<const std::string*>>;
+
+// What one side's policy refused in the first round; an answer that a
+// profile holds only once, answered both ways, is a problem. An entry that
+// was answered both ways counts as its first answer says.
+Refused judge(const char* policy, const SideAnswers& side, Problems& problems) {
+    Refused refused;
+    for (const auto& [name, replies] : side.replies) {
+        forEachEntry(*side.lists.at(name), replies,
+                     [&, &name = name](const std::string& entry, const std::vector<bool>& run) {
+                         for (const bool reply : run) {
+                             if (reply != run.front()) {
+                                 problems.add(std::string("the ") + policy +
+                                              " answered IsImplDisabled(" + shown(entry) + ", " +
+                                              shown(name) + ") both true and false.");
+                                 break;
+                             }
+                         }
+                         if (run.front()) {
+                             refused[name].push_back(&entry);
+                         }
+                     });
+    }
+    return refused;
+}
+
+// Whether two rounds' policy got the same answers to the same questions.
+bool sameReplies(const SideAnswers& a, const SideAnswers& b) {
+    if (a.replies.size() != b.replies.size()) {
+        return false;
+    }
+    for (const auto& [name, replies] : a.replies) {
+        const auto other = b.replies.find(name);
+        if (other == b.replies.end()) {
+            return false;
+        }
+        const List& listA = *a.lists.at(name);
+        const List& listB = *b.lists.at(name);
+        if (&listA == &listB || listA == listB) {
+            if (replies != other->second) {
+                return false;
             }
+            continue;
+        }
+        // Lists that differ: the answers per entry, whatever their order.
+        using PerEntry = std::map<std::string, std::vector<bool>>;
+        const auto perEntry = [](const List& list, const Replies& answered) {
+            PerEntry entries;
+            forEachEntry(list, answered, [&](const std::string& entry, const std::vector<bool>& run) {
+                entries[entry] = run;
+            });
+            return entries;
+        };
+        if (perEntry(listA, replies) != perEntry(listB, other->second)) {
+            return false;
         }
     }
+    return true;
 }
 
 // The second round must have got the first round's answers.
@@ -174,25 +281,23 @@ void compareRounds(const Answers& first, const Answers& second, Problems& proble
     if (first.encoderImplNames != second.encoderImplNames) {
         problems.add(std::string("GetEncoderImplNames(0)") + changed);
     }
-    const auto compareLists = [&](const char* op, const std::map<std::string, List>& a,
-                                  const std::map<std::string, List>& b) {
-        for (const auto& [name, list] : a) {
-            const auto other = b.find(name);
-            if (other != b.end() && other->second != list) {
+    const auto compareLists = [&](const char* op, const SideAnswers& a, const SideAnswers& b) {
+        for (const auto& [name, list] : a.lists) {
+            const auto other = b.lists.find(name);
+            if (other != b.lists.end() && other->second != list && *other->second != *list) {
                 problems.add(std::string(op) + "(" + shown(name) + ")" + changed);
             }
         }
     };
     compareLists("GetDecodersForImpl", first.decoders, second.decoders);
     compareLists("GetEncodersForImpl", first.encoders, second.encoders);
-    const auto comparePolicy = [&](const char* policy, const PolicyAnswers& a,
-                                   const PolicyAnswers& b) {
-        if (a != b) {
+    const auto comparePolicy = [&](const char* policy, const SideAnswers& a, const SideAnswers& b) {
+        if (!sameReplies(a, b)) {
             problems.add(std::string("the ") + policy + "'s IsImplDisabled" + changed);
         }
     };
-    comparePolicy("decoder policy", first.decoderAnswers, second.decoderAnswers);
-    comparePolicy("encoder policy", first.encoderAnswers, second.encoderAnswers);
+    comparePolicy("decoder policy", first.decoders, second.decoders);
+    comparePolicy("encoder policy", first.encoders, second.encoders);
 }
 
 // JSON text, written by hand rather than with a JSON library: a profile must
@@ -228,35 +333,38 @@ public:
         return out + "\"";
     }
 
-    std::string list(const List& items) {
+    // A list of strings, or of pointers to them.
+    template <class Items> std::string list(const Items& items) {
         std::string out = "[";
-        for (const std::string& item : items) {
-            out += out.size() > 1 ? ", " : "";
-            out += string(item);
-        }
+        append(out, items);
         return out + "]";
     }
 
     // An object of lists, one member a line at `indent`; members whose
     // names are written alike (only possible for names that are not UTF-8)
-    // are joined.
-    std::string listsByName(const std::map<std::string, List>& lists, const std::string& indent) {
-        std::map<std::string, List> byText;
+    // are joined. `lists`: per name, a pointer to its list or the list.
+    template <class Lists> std::string listsByName(const Lists& lists, const std::string& indent) {
+        std::map<std::string, std::vector<const std::remove_pointer_t<
+                                  std::decay_t<typename Lists::mapped_type>>*>>
+            byText;
         for (const auto& [name, items] : lists) {
-            List& joined = byText[string(name)];
-            joined.insert(joined.end(), items.begin(), items.end());
+            byText[string(name)].push_back(pointer(items));
         }
         if (byText.empty()) {
             return "{}";
         }
         std::string out = "{";
-        for (const auto& [name, items] : byText) {
+        for (const auto& [name, joined] : byText) {
             out += out.size() > 1 ? ",\n" : "\n";
             out += indent;
             out += "  ";
             out += name;
-            out += ": ";
-            out += list(items);
+            out += ": [";
+            const std::size_t start = out.size();
+            for (const auto* items : joined) {
+                append(out, *items, out.size() > start);
+            }
+            out += "]";
         }
         return out + "\n" + indent + "}";
     }
@@ -264,6 +372,20 @@ public:
     bool sawTextNotUtf8() const { return notUtf8_; }
 
 private:
+    static const std::string& text(const std::string& item) { return item; }
+    static const std::string& text(const std::string* item) { return *item; }
+    template <class T> static const T* pointer(const T& items) { return &items; }
+    template <class T> static const T* pointer(const T* items) { return items; }
+
+    // Appends the items, ", " between them (and before the first when `more`).
+    template <class Items> void append(std::string& out, const Items& items, bool more = false) {
+        for (const auto& item : items) {
+            out += more ? ", " : "";
+            out += string(text(item));
+            more = true;
+        }
+    }
+
     // The length of the valid UTF-8 sequence of two to four bytes at `i`, or 0.
     static std::size_t utf8Length(const std::string& text, std::size_t i) {
         const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
@@ -296,29 +418,17 @@ private:
     bool notUtf8_ = false;
 };
 
-// The entries that a policy refused, per name, as the profile's "disabled".
-std::map<std::string, List> refused(const PolicyAnswers& answers) {
-    std::map<std::string, List> lists;
-    for (const auto& [name, entries] : answers) {
-        for (const auto& [entry, replies] : entries) {
-            if (replies.front()) {
-                lists[name].push_back(entry);
-            }
-        }
-    }
-    return lists;
-}
-
-std::string policy(JsonWriter& json, bool null, const PolicyAnswers& answers) {
+std::string policy(JsonWriter& json, bool null, const Refused& refused) {
     if (null) {
         return "null";
     }
-    return "{\n    \"disabled\": " + json.listsByName(refused(answers), "    ") + "\n  }";
+    return "{\n    \"disabled\": " + json.listsByName(refused, "    ") + "\n  }";
 }
 
 // The profile of the first round's answers; the description says what it
 // could not hold.
-std::string profileOf(const Answers& answers, std::vector<std::string>& inexact) {
+std::string profileOf(const Answers& answers, const Refused& decoderRefused,
+                      const Refused& encoderRefused, std::vector<std::string>& inexact) {
     JsonWriter json;
     std::string body = ",\n  \"implNames\": {";
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
@@ -332,13 +442,13 @@ std::string profileOf(const Answers& answers, std::vector<std::string>& inexact)
     } else {
         body += "{\n    \"decoderImplNames\": " + json.list(answers.decoderImplNames) +
                 ",\n    \"encoderImplNames\": " + json.list(answers.encoderImplNames) +
-                ",\n    \"decoders\": " + json.listsByName(answers.decoders, "    ") +
-                ",\n    \"encoders\": " + json.listsByName(answers.encoders, "    ") + "\n  }";
+                ",\n    \"decoders\": " + json.listsByName(answers.decoders.lists, "    ") +
+                ",\n    \"encoders\": " + json.listsByName(answers.encoders.lists, "    ") + "\n  }";
     }
     body += ",\n  \"encoderPolicy\": " +
-            policy(json, answers.nullEncoderPolicy, answers.encoderAnswers);
+            policy(json, answers.nullEncoderPolicy, encoderRefused);
     body += ",\n  \"decoderPolicy\": " +
-            policy(json, answers.nullDecoderPolicy, answers.decoderAnswers);
+            policy(json, answers.nullDecoderPolicy, decoderRefused);
     body += "\n}\n";
     if (json.sawTextNotUtf8()) {
         inexact.insert(inexact.begin(), "a name or entry is not UTF-8 text: its invalid bytes are "
@@ -361,14 +471,14 @@ std::string profileOf(const Answers& answers, std::vector<std::string>& inexact)
 
 HostProfileRecording RecordHostProfile() {
     const Answers first = askRound();
-    const Answers second = askRound();
+    const Answers second = askRound(&first);
     Problems problems;
-    checkPolicy("decoder policy", first.decoderAnswers, problems);
-    checkPolicy("encoder policy", first.encoderAnswers, problems);
+    const Refused decoderRefused = judge("decoder policy", first.decoders, problems);
+    const Refused encoderRefused = judge("encoder policy", first.encoders, problems);
     compareRounds(first, second, problems);
     HostProfileRecording recording;
     recording.inexact = problems.take();
-    recording.profile = profileOf(first, recording.inexact);
+    recording.profile = profileOf(first, decoderRefused, encoderRefused, recording.inexact);
     return recording;
 }
 
