@@ -247,9 +247,10 @@ bool sameReplies(const SideAnswers& a, const SideAnswers& b) {
         using PerEntry = std::map<std::string, std::vector<bool>>;
         const auto perEntry = [](const List& list, const Replies& answered) {
             PerEntry entries;
-            forEachEntry(list, answered, [&](const std::string& entry, const std::vector<bool>& run) {
-                entries[entry] = run;
-            });
+            forEachEntry(list, answered,
+                         [&](const std::string& entry, const std::vector<bool>& run) {
+                             entries[entry] = run;
+                         });
             return entries;
         };
         if (perEntry(listA, replies) != perEntry(listB, other->second)) {
@@ -344,9 +345,8 @@ public:
     // names are written alike (only possible for names that are not UTF-8)
     // are joined. `lists`: per name, a pointer to its list or the list.
     template <class Lists> std::string listsByName(const Lists& lists, const std::string& indent) {
-        std::map<std::string, std::vector<const std::remove_pointer_t<
-                                  std::decay_t<typename Lists::mapped_type>>*>>
-            byText;
+        using Items = std::remove_pointer_t<typename Lists::mapped_type>;
+        std::map<std::string, std::vector<const Items*>> byText;
         for (const auto& [name, items] : lists) {
             byText[string(name)].push_back(pointer(items));
         }
@@ -443,12 +443,11 @@ std::string profileOf(const Answers& answers, const Refused& decoderRefused,
         body += "{\n    \"decoderImplNames\": " + json.list(answers.decoderImplNames) +
                 ",\n    \"encoderImplNames\": " + json.list(answers.encoderImplNames) +
                 ",\n    \"decoders\": " + json.listsByName(answers.decoders.lists, "    ") +
-                ",\n    \"encoders\": " + json.listsByName(answers.encoders.lists, "    ") + "\n  }";
+                ",\n    \"encoders\": " + json.listsByName(answers.encoders.lists, "    ") +
+                "\n  }";
     }
-    body += ",\n  \"encoderPolicy\": " +
-            policy(json, answers.nullEncoderPolicy, encoderRefused);
-    body += ",\n  \"decoderPolicy\": " +
-            policy(json, answers.nullDecoderPolicy, decoderRefused);
+    body += ",\n  \"encoderPolicy\": " + policy(json, answers.nullEncoderPolicy, encoderRefused);
+    body += ",\n  \"decoderPolicy\": " + policy(json, answers.nullDecoderPolicy, decoderRefused);
     body += "\n}\n";
     if (json.sawTextNotUtf8()) {
         inexact.insert(inexact.begin(), "a name or entry is not UTF-8 text: its invalid bytes are "
