@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -196,8 +198,11 @@ std::array<ImplNames, 2> implNamesOf(const Journal& calls, const Answers& answer
 
 // The answers about one accelerator, looked up by the questions that the
 // filler asks about it.
+// `shared`: the judged entries already listed, by side and name, which the
+// accelerators of one name share.
+using SharedJudged = std::map<std::pair<std::size_t, StringId>, JudgedList>;
 AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Accelerator& a,
-                         std::size_t sharing) {
+                         std::size_t sharing, SharedJudged& shared) {
     AcceleratorFacts facts;
     const Answers::Name* name = answers.name(a.value);
     if (name == nullptr) {
@@ -215,9 +220,17 @@ AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Acc
         // the policy's answers are shared among `sharing` of them.
         if (const PolicyAnswers* policy = answers.policy(side, name->id)) {
             s.refused = policy->refused / sharing;
-            for (const auto& [entry, judged] : policy->entries) {
-                s.judged.push_back({calls.string(entry), judged.refused, judged.times / sharing});
+            JudgedList& judged = shared[{index(side), name->id}];
+            if (judged.empty() && !policy->entries.empty()) {
+                auto entries = std::make_shared<std::vector<Judged>>();
+                entries->reserve(policy->entries.size());
+                for (const auto& [entry, answer] : policy->entries) {
+                    entries->push_back(
+                        {calls.string(entry), answer.refused, answer.times / sharing});
+                }
+                judged = JudgedList(std::move(entries));
             }
+            s.judged = judged;
         }
     }
     return facts;
@@ -323,12 +336,14 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
     run.nullFactory = answers.nullFactory;
     run.nullPolicy = answers.nullPolicy;
     run.implNames = implNamesOf(calls, answers, detail);
+    SharedJudged shared;
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {
         const Accelerator& a = kAccelerators[i];
         const Answers::Name* name = answers.name(a.value);
         AcceleratorExplanation& x = run.accelerators[i];
         x.accelerator = a;
-        x.facts = factsOf(calls, answers, a, name != nullptr ? sharing(answers, name->id) : 1);
+        x.facts =
+            factsOf(calls, answers, a, name != nullptr ? sharing(answers, name->id) : 1, shared);
         x.available = availability(a, x.facts, answers);
         x.enabled = enabling(a, x.facts, x.available.value, answers);
     }

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Accelerators.h"
@@ -51,6 +53,25 @@ struct Judged {
     std::size_t times = 1;
 };
 
+// The distinct entries a side's policy was asked about under one name, in
+// the order first asked: one list however many accelerators have the name
+// (the 2 GB bound of a 50 MB profile whose name the four share).
+class JudgedList {
+public:
+    JudgedList() = default;
+    explicit JudgedList(std::shared_ptr<const std::vector<Judged>> entries)
+        : entries_(std::move(entries)) {}
+
+    std::size_t size() const { return entries_ ? entries_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Judged& operator[](std::size_t i) const { return (*entries_)[i]; }
+    const Judged* begin() const { return entries_ ? entries_->data() : nullptr; }
+    const Judged* end() const { return begin() + size(); }
+
+private:
+    std::shared_ptr<const std::vector<Judged>> entries_;
+};
+
 // One side of the codec factory and its policy, for the accelerator's name.
 struct SideFacts {
     // GetDecodersForImpl / GetEncodersForImpl(name): the entries filed
@@ -60,7 +81,7 @@ struct SideFacts {
     std::size_t refused = 0;
     // The distinct entries that the side's policy was asked about, in the
     // order first asked; only with Detail::Entries.
-    std::vector<Judged> judged;
+    JudgedList judged;
 };
 
 // What the host answered about one accelerator.
