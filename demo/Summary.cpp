@@ -55,7 +55,7 @@ void addDirectory(const std::string& directory, std::vector<std::string>& paths)
         const fs::directory_entry& entry = *it;
         std::error_code ignored;
         if (entry.path().extension() == ".json" && entry.is_regular_file(ignored)) {
-            found.push_back(entry.path().string());
+            found.push_back(entry.path().generic_string());
         }
     }
     if (error) {

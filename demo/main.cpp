@@ -147,6 +147,9 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     CLI::App app("Shows the eight accelerator properties that the filler reports for a "
                  "simulated host.",
                  "accel-props");
+    // "/x" is a path on every platform, never an option as Windows programs
+    // may take it: the same command line means the same everywhere.
+    app.allow_windows_style_options(false);
     app.add_option(
         "profile", options.profilePath,
         "Host profile (JSON; - reads standard input); the built-in machine when omitted");
