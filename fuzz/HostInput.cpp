@@ -1,7 +1,10 @@
 // Decoding of the fuzzer's bytes into a simulated host state, a map and a fault.
 #include "HostInput.h"
 
+#include <cstdint>
 #include <vector>
+
+#include "Accelerators/Accelerators.h"
 
 namespace fuzzing {
 namespace {
@@ -70,10 +73,10 @@ HostInput decode(const std::uint8_t* data, std::size_t size) {
         return names;
     };
 
-    for (std::int32_t type : {1, 0, 4, 3}) {
+    for (const Zorvel::Accelerators::Accelerator& a : Zorvel::Accelerators::kAll) {
         const std::size_t index = in.byte() % (pool.size() + 1);
         if (index < pool.size()) {
-            out.core.implNames[type] = pool[index];
+            out.core.implNames[static_cast<std::int32_t>(a.type)] = pool[index];
         }
     }
     out.core.decoderImplNames = list(8);

@@ -35,7 +35,8 @@ std::set<std::string> codes() {
 TEST(ReasonCodes, EachReasonHasItsOwnCodeThatNamesItBack) {
     EXPECT_EQ(codes().size(), kReasons.size());
     for (const accelprops::Reason reason : kReasons) {
-        EXPECT_TRUE(std::regex_match(std::string(reasonCode(reason)), std::regex("[a-z]+(-[a-z]+)*")))
+        EXPECT_TRUE(
+            std::regex_match(std::string(reasonCode(reason)), std::regex("[a-z]+(-[a-z]+)*")))
             << reasonCode(reason);
         EXPECT_EQ(reasonOfCode(reasonCode(reason)), reason);
     }
