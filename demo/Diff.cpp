@@ -11,6 +11,7 @@
 
 #include "DisplayText.h"
 #include "ExplanationText.h"
+#include "Machine.h"
 #include "ManyPages.h"
 #include "Profile.h"
 #include "ReasonCodes.h"
@@ -28,18 +29,6 @@ struct Compared {
 
 Compared runProfile(const std::string& path) {
     return {path, runFiller(loadProfile(path), Detail::Entries)};
-}
-
-const char* endCode(End end) {
-    switch (end) {
-    case End::Completed:
-        return "completed";
-    case End::HostThrew:
-        return "host-threw";
-    case End::Internal:
-        return "internal-error";
-    }
-    return "";
 }
 
 std::string endText(const Outcome& outcome) {
@@ -199,7 +188,7 @@ ordered_json sideJson(const Compared& side, const KeyReading& reading) {
 ordered_json runJson(const Compared& side) {
     const Outcome& o = side.outcome;
     return {{"file", side.file},
-            {"end", endCode(o.end)},
+            {"end", endingCode(endingOf(o.end))},
             {"stage", o.end == End::Completed ? ordered_json(nullptr) : ordered_json(o.stage)},
             {"message", o.end == End::Completed ? ordered_json(nullptr) : ordered_json(o.message)}};
 }

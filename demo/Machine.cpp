@@ -75,6 +75,18 @@ const char* endingCode(Ending ending) {
     return "";
 }
 
+Ending endingOf(End end) {
+    switch (end) {
+    case End::Completed:
+        break;
+    case End::HostThrew:
+        return Ending::HostThrew;
+    case End::Internal:
+        return Ending::InternalError;
+    }
+    return Ending::Completed;
+}
+
 const std::array<std::string, kKeys>& machineKeys() {
     static const std::array<std::string, kKeys> keys = [] {
         std::array<std::string, kKeys> all;
@@ -110,18 +122,9 @@ Machine readMachine(const std::string& path, bool line) {
         return machine;
     }
     const Outcome outcome = runFiller(std::move(*profile), line ? Detail::Entries : Detail::Values);
-    switch (outcome.end) {
-    case End::Completed:
-        machine.ending = Ending::Completed;
-        break;
-    case End::HostThrew:
-        machine.ending = Ending::HostThrew;
+    machine.ending = endingOf(outcome.end);
+    if (outcome.end != End::Completed) {
         machine.message = outcome.message;
-        break;
-    case End::Internal:
-        machine.ending = Ending::InternalError;
-        machine.message = outcome.message;
-        break;
     }
     const Explanations& run = outcome.reading;
     for (const AcceleratorExplanation& a : run.accelerators) {

@@ -10,6 +10,7 @@
 
 #include "Accelerators.h"
 #include "Explanation.h"
+#include "Run.h"
 
 namespace accelprops {
 
@@ -18,6 +19,8 @@ enum class Ending : std::uint8_t { Completed, HostThrew, InternalError, BadInput
 inline constexpr std::size_t kEndings = 5;
 // "completed", "host-threw", "internal-error", "bad-input", "worker-died"
 const char* endingCode(Ending ending);
+// How a run that was read and started ended.
+Ending endingOf(End end);
 
 inline constexpr std::size_t kKeys = 2 * kAccelerators.size();
 
