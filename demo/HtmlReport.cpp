@@ -15,6 +15,7 @@
 #include "Explain.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
+#include "HtmlPage.h"
 #include "HtmlText.h"
 
 namespace accelprops {
@@ -123,19 +124,8 @@ std::string explainText(const Outcome& outcome) {
 }
 
 void head(std::string& page, const RunInfo& run) {
-    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    page += "<meta name=\"color-scheme\" content=\"light dark\">\n";
-    page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-            "style-src 'unsafe-inline'; script-src '";
-    page += kScriptHash;
-    page += "'; base-uri 'none'; form-action 'none'\">\n";
     // A title holds no markup: the name with its unusual bytes escaped in ASCII.
-    page += "<title>accel-props: ";
-    appendHtmlText(page, shown(run.profileName));
-    page += "</title>\n<style>\n";
-    page += kStyle;
-    page += "\n</style>\n</head>\n<body>\n<main>\n";
+    openPage(page, "accel-props: " + shown(run.profileName), kStyle, kScriptHash);
 }
 
 void whatWasRun(std::string& page, const RunInfo& run, const ReportOptions& options,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "HtmlPage.h"
 #include "HtmlText.h"
 #include "ReasonCodes.h"
 
@@ -56,14 +57,8 @@ void text(std::string& page, const ordered_json& value) {
 }
 
 void begin(std::string& page, const std::string& title) {
-    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-            "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">\n";
-    page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    appendHtmlText(page, title);
-    page += "</title>\n<style>\n";
-    page += kStyle;
-    page += "\n</style>\n</head>\n<body>\n<main>\n<h1>";
+    openPage(page, title, kStyle);
+    page += "<h1>";
     appendHtmlText(page, title);
     page += "</h1>\n";
 }
