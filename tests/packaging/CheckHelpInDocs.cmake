@@ -203,6 +203,26 @@ function(section var text heading next)
     set(${var} "${body}" PARENT_SCOPE)
 endfunction()
 
+# check_status_section(<doc> <text> <heading> <next heading> <entry> <capture>):
+# the exit statuses of the section under <heading>, one per match of the
+# regex <entry>, of which <capture> takes the number and the meaning,
+# against the help's; and the size limit of a profile somewhere in <text>.
+function(check_status_section doc text heading next entry capture)
+    section(block "${text}" "${heading}" "${next}")
+    string(REPLACE ";" "," block "${block}")
+    string(REGEX MATCHALL "${entry}" entries "\n${block}")
+    set(listed "")
+    foreach(item IN LISTS entries)
+        string(REGEX MATCH "${capture}" _ "${item}")
+        list(APPEND listed "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endforeach()
+    check_statuses("${doc}" "${listed}")
+    if(NOT text MATCHES "${size_limit}")
+        fail("${doc}: does not give the size limit of a profile, ${size_limit}")
+    endif()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 # The manual page, rendered in ASCII without overstriking.
 execute_process(COMMAND "${MANDOC}" -T ascii "${PAGE}" OUTPUT_VARIABLE page RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -224,18 +244,8 @@ foreach(option IN LISTS options)
     endif()
 endforeach()
 # EXIT STATUS: "       <n>      <meaning>" with its lines indented.
-section(block "${page}" "\nEXIT STATUS\n" "\n[A-Z]")
-string(REPLACE ";" "," block "${block}")
-string(REGEX MATCHALL "\n       [0-9]+ +[^\n]*(\n              [^\n]*)*" entries "\n${block}")
-set(listed "")
-foreach(entry IN LISTS entries)
-    string(REGEX MATCH "^\n       ([0-9]+) +(.*)$" _ "${entry}")
-    list(APPEND listed "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-endforeach()
-check_statuses("${page_name}" "${listed}")
-if(NOT page MATCHES "${size_limit}")
-    fail("${page_name}: does not give the size limit of a profile, ${size_limit}")
-endif()
+check_status_section("${page_name}" "${page}" "\nEXIT STATUS\n" "\n[A-Z]"
+    "\n       [0-9]+ +[^\n]*(\n              [^\n]*)*" "^\n       ([0-9]+) +(.*)$")
 
 # The guide: every long option somewhere, and the table under "## Exit status":
 # "| <n> | <meaning> |".
@@ -247,18 +257,8 @@ foreach(option IN LISTS options)
         fail("${guide_name}: does not name ${option}, which --help lists")
     endif()
 endforeach()
-section(block "${guide}" "\n## Exit status\n" "\n#")
-string(REPLACE ";" "," block "${block}")
-string(REGEX MATCHALL "\n\\| [0-9]+ \\| [^\n]*" rows "${block}")
-set(listed "")
-foreach(row IN LISTS rows)
-    string(REGEX MATCH "^\n\\| ([0-9]+) \\| (.*) \\|$" _ "${row}")
-    list(APPEND listed "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-endforeach()
-check_statuses("${guide_name}" "${listed}")
-if(NOT guide MATCHES "${size_limit}")
-    fail("${guide_name}: does not give the size limit of a profile, ${size_limit}")
-endif()
+check_status_section("${guide_name}" "${guide}" "\n## Exit status\n" "\n#"
+    "\n\\| [0-9]+ \\| [^\n]*" "^\n\\| ([0-9]+) \\| (.*) \\|$")
 
 # The README points to --help for the exit statuses instead of listing them.
 file(READ "${README}" readme)
