@@ -11,8 +11,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ExplanationText.h"
-
 namespace accelprops {
 namespace {
 
@@ -376,12 +374,6 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
     }
     std::sort(run.notWritten.begin(), run.notWritten.end());
     return run;
-}
-
-RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
-                   bool interrupted) {
-    const Explanations run = explain(calls, before, after, interrupted, Detail::Entries);
-    return {run.thrown, run.notWritten, reasonTexts(run)};
 }
 
 } // namespace accelprops

@@ -26,14 +26,4 @@ using Params = std::map<std::string, std::string>;
 Explanations explain(const simhost::Journal& calls, const Params& before, const Params& after,
                      bool interrupted, Detail detail);
 
-// The explanations as the report shows them: each of the filler's eight
-// keys with its reason's text.
-struct RunReading {
-    std::optional<ThrownCall> thrown;
-    std::vector<std::string> notWritten; // as Explanations::notWritten
-    std::map<std::string, std::string> reasons;
-};
-RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
-                   bool interrupted);
-
 } // namespace accelprops

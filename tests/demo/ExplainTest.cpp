@@ -2,6 +2,7 @@
 // on the simulated host.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include "Explain.h"
+#include "ExplanationText.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "simhost/SimHost.h"
 
@@ -36,10 +38,25 @@ simhost::MediaCore everyAcceleratorListed() {
     return core;
 }
 
+// The explanations as the report shows them: each of the filler's eight
+// keys with its reason's text.
+struct RunReading {
+    std::optional<accelprops::ThrownCall> thrown;
+    std::vector<std::string> notWritten;
+    std::map<std::string, std::string> reasons;
+};
+
+RunReading readRun(const simhost::Journal& calls, const Params& before, const Params& after,
+                   bool interrupted) {
+    const accelprops::Explanations run =
+        accelprops::explain(calls, before, after, interrupted, accelprops::Detail::Entries);
+    return {run.thrown, run.notWritten, accelprops::reasonTexts(run)};
+}
+
 struct FillerRun {
     Params params;
     simhost::Journal calls;
-    accelprops::RunReading reading;
+    RunReading reading;
 };
 
 // Runs the filler once on an empty map, with a fault at `failAt` if not 0.
@@ -56,7 +73,7 @@ FillerRun run(const simhost::MediaCore& core, std::size_t failAt = 0) {
     }
     host.clearFaults();
     result.calls = host.takeJournal();
-    result.reading = accelprops::readRun(result.calls, {}, result.params, false);
+    result.reading = readRun(result.calls, {}, result.params, false);
     return result;
 }
 
@@ -170,7 +187,7 @@ TEST(Explain, NamesWhatEachAnswerRestedOn) {
 TEST(Explain, FlagsAValueTheJournalDoesNotGive) {
     FillerRun r = run(everyAcceleratorListed());
     r.params["NVENC_ENABLED"] = "NO";
-    const auto reasons = accelprops::readRun(r.calls, {}, r.params, false).reasons;
+    const auto reasons = readRun(r.calls, {}, r.params, false).reasons;
     EXPECT_THAT(reasons.at("NVENC_ENABLED"),
                 HasSubstr("(yet the map holds \"NO\": the journal does not account for it)"));
     EXPECT_THAT(reasons.at("NVENC_AVAILABLE"), Not(HasSubstr("does not account")));
