@@ -210,8 +210,11 @@ std::size_t runJobs(std::size_t count, const PoolOptions& options,
     // out indexes in order, so these are few.
     std::map<std::size_t, JobResult> waiting;
     std::size_t delivered = 0;
-    const auto flush = [&] {
-        for (auto found = waiting.find(delivered); found != waiting.end() && !stopping();
+    // Delivers the results in order as far as they have arrived; once stopped,
+    // only when asked to deliver what arrived before the stop.
+    const auto flush = [&](bool evenStopped) {
+        for (auto found = waiting.find(delivered);
+             found != waiting.end() && (evenStopped || !stopping());
              found = waiting.find(delivered)) {
             JobResult result = std::move(found->second);
             waiting.erase(found);
@@ -283,14 +286,30 @@ std::size_t runJobs(std::size_t count, const PoolOptions& options,
                 start(slotOf[p]);
             }
         }
-        flush();
+        flush(false);
+    }
+    // Stopped: the results the workers had already sent still count, so that
+    // a summary cut short covers every profile finished before the stop.
+    if (stopping()) {
+        for (Worker& w : workers) {
+            pollfd ready{w.fd, POLLIN, 0};
+            while (w.fd >= 0 && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+                const ssize_t got = ::read(w.fd, chunk, sizeof chunk);
+                if (got <= 0) {
+                    break;
+                }
+                w.buffer.append(chunk, static_cast<std::size_t>(got));
+                take(w);
+            }
+        }
+        flush(true);
     }
     // Every worker gone and indexes left over: a worker died after claiming
     // an index it had not yet marked as its own.
     for (std::size_t i = delivered; i < count && !stopping(); ++i) {
         waiting.try_emplace(i, JobResult{true, {}, "lost"});
     }
-    flush();
+    flush(false);
     return delivered;
 }
 

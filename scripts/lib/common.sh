@@ -64,13 +64,19 @@ build_preset() {
     cmake --build --preset "$preset" --parallel "$(nproc)"
 }
 
+# The seconds a test may run unless it sets its own bound: the test
+# presets' "timeout", given to every ctest run of the scripts.
+TEST_TIMEOUT="$(sed -nE 's/.*"timeout": ([0-9]+).*/\1/p' "$ROOT/CMakePresets.json" | head -n 1)"
+export TEST_TIMEOUT
+
 # run_ctest PRESET [CTEST_ARGS...]: runs one preset's test suite (or the
 # tests that CTEST_ARGS select). When ZORVEL_TEST_TALLY names a file,
 # appends "<failed> <total>" of the run to it.
 run_ctest() {
     local preset="$1" out rc=0
     out="$(mktemp)"
-    ctest --preset "$preset" --parallel "$(nproc)" "${@:2}" 2>&1 | tee "$out" || rc=$?
+    ctest --preset "$preset" --parallel "$(nproc)" --timeout "$TEST_TIMEOUT" "${@:2}" 2>&1 |
+        tee "$out" || rc=$?
     if [[ -n "${ZORVEL_TEST_TALLY:-}" ]]; then
         sed -nE 's/.* ([0-9]+) tests failed out of ([0-9]+)$/\1 \2/p' "$out" | tail -n 1 \
             >>"$ZORVEL_TEST_TALLY"

@@ -20,8 +20,9 @@
 #   the same answers, and the same references (null for a null handle),
 #   every one given back.
 # PROFILE_TEXT: written to PROFILE_NAME before the run, with "<byte 0xff>"
-#   standing for that byte, which no CMake string can spell, "<open>" for
-#   "[", which a CMake list cannot hold unbalanced, and "<cr>" for a CR,
+#   standing for that byte, which no CMake string can spell, "<open>" and
+#   "<close>" for "[" and "]", which a CMake list cannot hold unbalanced
+#   (the rest of the call would become part of the text), and "<cr>" for a CR,
 #   which the test file would turn into a line end with the LF after it; PROFILE_REPEAT=<n>
 #   writes it n times; PROFILE_SIZE=<bytes> pads it with spaces to that
 #   size, and the file is removed after the run.
@@ -60,6 +61,7 @@ if(DEFINED PROFILE_TEXT)
     string(ASCII 255 byte_ff)
     string(REPLACE "<byte 0xff>" "${byte_ff}" PROFILE_TEXT "${PROFILE_TEXT}")
     string(REPLACE "<open>" "[" PROFILE_TEXT "${PROFILE_TEXT}")
+    string(REPLACE "<close>" "]" PROFILE_TEXT "${PROFILE_TEXT}")
     string(REPLACE "<cr>" "\r" PROFILE_TEXT "${PROFILE_TEXT}")
     if(DEFINED PROFILE_REPEAT)
         string(REPEAT "${PROFILE_TEXT}" ${PROFILE_REPEAT} PROFILE_TEXT)
@@ -105,11 +107,12 @@ endif()
 if(DEFINED FIFO)
     file(REMOVE "${FIFO}")
     execute_process(COMMAND mkfifo "${FIFO}" COMMAND_ERROR_IS_FATAL ANY)
-    # A pipeline runs both at once: the writer blocks until the program opens the FIFO.
+    # A pipeline runs both at once: the writer blocks until the program opens
+    # the FIFO, and for ever if it never does, hence the bound.
     execute_process(
         COMMAND sh -c "cat \"$0\" > \"$1\"" "${PROFILE_NAME}" "${FIFO}"
         COMMAND ${emulator} "${PROGRAM}" ${args}
-        RESULT_VARIABLE status ${io} ${errors})
+        RESULT_VARIABLE status ${io} ${errors} TIMEOUT 120)
     file(REMOVE "${FIFO}")
 elseif(CLOSED_STDOUT)
     execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${emulator} "${PROGRAM}" ${args}

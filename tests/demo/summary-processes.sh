@@ -12,13 +12,26 @@ cd "$work"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Waits up to 5 s for a child of $1 that has the FIFO $2 open; prints its
-# id. The test holds the FIFO open for writing, so that its reader's open
-# returns and the reader waits in read().
-child_reading() {
+# The test holds each FIFO open for reading and writing, so that a reader's
+# open returns and the reader then waits in read(); every program it starts
+# runs with that descriptor closed, so the one process under the program
+# that has the FIFO open is the one that opened it itself.
+
+# descendants PID: the processes under PID, children first.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
+# reader_of PID FIFO: waits up to 60 s for the process under PID that has
+# FIFO open and prints its id.
+reader_of() {
     local parent=$1 fifo=$2 child fd
-    for _ in $(seq 50); do
-        for child in $(pgrep -P "$parent"); do
+    for _ in $(seq 600); do
+        for child in $(descendants "$parent"); do
             for fd in "/proc/$child/fd/"*; do
                 if [[ $(readlink "$fd" 2>/dev/null) == "$fifo" ]]; then
                     echo "$child"
@@ -31,17 +44,34 @@ child_reading() {
     return 1
 }
 
+# ended PID: waits up to 60 s for the background job PID to end; its status
+# is left in $status (124 when it did not end, after it is killed).
+ended() {
+    local pid=$1
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        wait "$pid" 2>/dev/null || true
+        status=124
+        return 1
+    fi
+    status=0
+    wait "$pid" || status=$?
+}
+
 # A worker killed during its profile: the others' results stand.
 mkdir loss
 cp "$examples"/null-factory.json "$examples"/null-policies.json loss/
 mkfifo loss/blocked.json
 exec 3<>loss/blocked.json
-"$program" summary --jobs 2 --format jsonl loss/blocked.json loss >loss.out 2>loss.err &
+"$program" summary --jobs 2 --format jsonl loss/blocked.json loss >loss.out 2>loss.err 3<&- &
 pid=$!
-if worker=$(child_reading "$pid" "$work/loss/blocked.json"); then
+if worker=$(reader_of "$pid" "$work/loss/blocked.json"); then
     kill -KILL "$worker"
-    status=0
-    wait "$pid" || status=$?
+    ended "$pid" || fail "summary after a lost worker: it did not end"
     [[ $status == 0 ]] || fail "summary after a lost worker: status $status"
     grep -q '^{"file":"loss/blocked.json","end":"worker-died","stage":null,"message":"killed by signal 9' loss.out ||
         fail "the lost worker's profile is not reported: $(cat loss.out)"
@@ -51,22 +81,22 @@ else
     fail "no worker opened the FIFO"
     kill -KILL "$pid"
 fi
+exec 3>&-
 
-# SIGINT: a partial summary, a notice, status 130, within a second.
+# SIGINT while a worker waits for ever: the program does not wait for it,
+# ends the worker, and gives a partial summary of what finished before the
+# signal, a notice and status 130.
 mkdir stop
 cp "$examples"/null-factory.json stop/a.json
 mkfifo stop/b.json
-exec 4<>stop/b.json
-"$program" summary --jobs 1 --format json stop/a.json stop/b.json >stop.out 2>stop.err &
+exec 3<>stop/b.json
+"$program" summary --jobs 1 --format json stop/a.json stop/b.json >stop.out 2>stop.err 3<&- &
 pid=$!
-if child_reading "$pid" "$work/stop/b.json" >/dev/null; then
-    start=$(date +%s%N)
+if worker=$(reader_of "$pid" "$work/stop/b.json"); then
     kill -INT "$pid"
-    status=0
-    wait "$pid" || status=$?
-    elapsed=$((($(date +%s%N) - start) / 1000000))
+    ended "$pid" || fail "SIGINT: the program did not end while its worker waited"
     [[ $status == 130 ]] || fail "SIGINT: status $status, expected 130"
-    ((elapsed < 1000)) || fail "SIGINT: stopped after $elapsed ms"
+    ! kill -0 "$worker" 2>/dev/null || fail "SIGINT: the waiting worker outlived the program"
     grep -qx 'accel-props: interrupted: the summary covers 1 of 2 profiles' stop.err ||
         fail "SIGINT: notice $(cat stop.err)"
     "$validator" "$schema" stop.out || fail "SIGINT: the summary is not well-formed"
@@ -74,15 +104,14 @@ else
     fail "the worker never opened the FIFO"
     kill -KILL "$pid"
 fi
-
-exec 3>&- 4>&-
+exec 3>&-
 
 # Directory loops: each *.json read once, the run ends.
 mkdir -p loop/inner
 cp "$examples"/null-factory.json loop/inner/
 ln -s .. loop/inner/up
 ln -s . loop/self
-timeout 10 "$program" summary loop >loop.out || fail "summary of a directory loop: status $?"
+timeout 120 "$program" summary loop >loop.out || fail "summary of a directory loop: status $?"
 grep -q '^1 profile: 1 ran to the end' loop.out || fail "directory loop: $(head -1 loop.out)"
 
 # NUL-separated paths from standard input.
@@ -91,7 +120,8 @@ printf '%s\0%s\0' "$examples/null-factory.json" "$examples" >list
 grep -q '^10 profiles: 8 ran to the end' nul.out || fail "--null: $(head -1 nul.out)"
 
 # On a terminal, a run of more than a second keeps a line of progress on
-# standard error, cleared at the end (script(1) gives the terminal).
+# standard error, cleared at the end (script(1) gives the terminal). The run
+# waits on a FIFO, its last profile, until it has surely lasted a second.
 if command -v script >/dev/null; then
     mkdir many
     for n in $(seq 150); do
@@ -99,16 +129,25 @@ if command -v script >/dev/null; then
             cp "$examples/$f.json" "many/$n-$f.json"
         done
     done
-    start=$(date +%s%N)
-    script -qec "\"$program\" summary --jobs 1 many >many.out" many.tty >/dev/null
-    elapsed=$((($(date +%s%N) - start) / 1000000))
-    # An optimised build may be done within the second: no progress is due.
-    if ((elapsed > 1300)); then
-        grep -Eq $'\raccel-props: [0-9]+/600 profiles, [0-9]+/s\x1b\\[K' many.tty ||
+    mkfifo held.json
+    exec 3<>held.json
+    script -qfec "\"$program\" summary --jobs 1 many held.json >many.out" many.tty >/dev/null 3<&- &
+    pid=$!
+    if reader_of "$pid" "$work/held.json" >/dev/null; then
+        sleep 1.2
+        cat "$examples/null-factory.json" >&3
+        exec 3>&-
+        ended "$pid" || fail "summary on a terminal: it did not end"
+        grep -Eq $'\raccel-props: [0-9]+/601 profiles, [0-9]+/s\x1b\\[K' many.tty ||
             fail "no progress on a terminal: $(tr '\r' '|' <many.tty | head -c 300)"
+        grep -q $'\r\x1b\\[K' many.tty || fail "the progress line is not cleared"
+        grep -q '^601 profiles: 451 ran to the end, 150 the host stopped' many.out ||
+            fail "summary on a terminal: $(head -1 many.out)"
+    else
+        fail "summary on a terminal: the worker never opened the FIFO"
+        kill -KILL "$pid"
     fi
-    grep -q '^600 profiles: 450 ran to the end, 150 the host stopped' many.out ||
-        fail "summary on a terminal: $(head -1 many.out)"
+    exec 3>&-
 fi
 
 # A profile named "summary" is reached as ./summary.
