@@ -261,16 +261,24 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
             compare(factsJson(a.outcome.reading, x, x.enabled),
                     factsJson(b.outcome.reading, y, y.enabled), Property::Enabled)
                 .changes;
+        // The call a run threw from is its end, said once above, not an answer.
+        changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                     [](const ordered_json& c) { return c["fact"] == "thrown"; }),
+                      changed.end());
         if (!changed.empty()) {
             quiet.push_back({{"accelerator", prefix}, {"changes", std::move(changed)}});
         }
     }
-    const int status = differing.empty() ? kDiffEqual : kDiffDiffer;
+    // How a run ended is part of what differs: a throw against a whole run
+    // differs even where equal pre-filled values make the maps equal.
+    const bool sameEnd = a.outcome.end == b.outcome.end && a.outcome.stage == b.outcome.stage;
+    const int status = differing.empty() && sameEnd ? kDiffEqual : kDiffDiffer;
 
     if (format != DiffFormat::Table) {
         const ordered_json diff = {{"a", runJson(a)},
                                    {"b", runJson(b)},
                                    {"equal", differing.empty()},
+                                   {"sameEnd", sameEnd},
                                    {"differing", std::move(differing)},
                                    {"answersChanged", std::move(quiet)}};
         if (format == DiffFormat::Html) {
@@ -284,6 +292,9 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
     out << "+++ " << shown(b.file) << ": " << endText(b.outcome) << "\n";
     if (differing.empty()) {
         out << "the eight values are equal\n";
+    }
+    if (!sameEnd) {
+        out << "the runs ended differently\n";
     }
     const auto valueText = [](const ordered_json& v) {
         return v.is_null() ? std::string("(none)") : shown(v.get<std::string>());

@@ -187,6 +187,7 @@ void printDiffPage(std::ostream& out, const ordered_json& diff) {
         page += "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
+    page += diff["sameEnd"].get<bool>() ? "" : "<p>The runs ended differently.</p>\n";
     page += diff["equal"].get<bool>() ? "<p>The eight values are equal.</p>\n"
                                       : "<h2>Values that differ</h2>\n";
     const auto changes = [&](const ordered_json& list) {
