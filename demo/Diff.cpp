@@ -73,58 +73,87 @@ ordered_json addedRemoved(const std::set<std::string>& a, const std::set<std::st
     return {{"added", std::move(added)}, {"removed", std::move(removed)}};
 }
 
-// The answers in which two keys' facts differ: {"fact", "from", "to"} for
-// a value, {"fact", "added", "removed"} for the entries under the name and
-// the refusals of each policy.
-ordered_json changes(const ordered_json& a, const ordered_json& b) {
-    ordered_json out = ordered_json::array();
-    const auto scalar = [&](const std::string& fact, const ordered_json& x, const ordered_json& y) {
+// What two keys' facts say of the answers that the key's rule reads: an
+// _AVAILABLE key's the name, the factory and the entries filed on each side
+// asked; an _ENABLED key's also the listing, the policies and the entries
+// they judged. `changes`: {"fact", "from", "to"} for a value, {"fact",
+// "added", "removed"} for the entries under the name and the refusals of
+// each policy. An answer that one side never asked is no change: `notAsked`
+// names it for that side ("a", "b") when the other side asked it.
+struct Comparison {
+    ordered_json changes = ordered_json::array();
+    ordered_json notAsked = {{"a", ordered_json::array()}, {"b", ordered_json::array()}};
+};
+
+Comparison compare(const ordered_json& a, const ordered_json& b, Property property) {
+    Comparison out;
+    // Whether both sides asked; else the side that did not is noted.
+    const auto bothAsked = [&](const std::string& fact, const ordered_json& x,
+                               const ordered_json& y) {
+        if (x.is_null() != y.is_null()) {
+            out.notAsked[x.is_null() ? "a" : "b"].push_back(fact);
+        }
+        return !x.is_null() && !y.is_null();
+    };
+    // `null` here is an answer of its own: no throw, no stale value.
+    const auto held = [&](const std::string& fact, const ordered_json& x, const ordered_json& y) {
         if (x != y) {
-            out.push_back({{"fact", fact}, {"from", x}, {"to", y}});
+            out.changes.push_back({{"fact", fact}, {"from", x}, {"to", y}});
+        }
+    };
+    const auto answer = [&](const std::string& fact, const ordered_json& x, const ordered_json& y) {
+        if (bothAsked(fact, x, y)) {
+            held(fact, x, y);
         }
     };
     const auto member = [](const ordered_json& facts, const char* name) {
         return facts.contains(name) ? facts[name] : ordered_json(nullptr);
     };
-    scalar("implName", a["implName"], b["implName"]);
-    scalar("listedOn", a["listedOn"], b["listedOn"]);
-    scalar("nullFactory", a["nullFactory"], b["nullFactory"]);
+    answer("implName", a["implName"], b["implName"]);
+    answer("nullFactory", a["nullFactory"], b["nullFactory"]);
     for (const char* side : {"decoder", "encoder"}) {
-        scalar(std::string("nullPolicy.") + side, a["nullPolicy"][side], b["nullPolicy"][side]);
-        scalar(std::string("filed.") + side, a["filed"][side], b["filed"][side]);
-        // A null policy is not asked about its entries: there are none to compare.
-        if (a["nullPolicy"][side].get<bool>() || b["nullPolicy"][side].get<bool>()) {
-            continue;
-        }
-        std::set<std::string> entriesA;
-        std::set<std::string> entriesB;
-        std::set<std::string> refusedA;
-        std::set<std::string> refusedB;
-        for (const auto& [entry, refused] : judged(a["entries"][side])) {
-            entriesA.insert(entry);
-            if (refused) {
-                refusedA.insert(entry);
+        answer(std::string("filed.") + side, a["filed"][side], b["filed"][side]);
+    }
+    if (property == Property::Enabled) {
+        answer("listedOn", a["listedOn"], b["listedOn"]);
+        for (const char* side : {"decoder", "encoder"}) {
+            answer(std::string("nullPolicy.") + side, a["nullPolicy"][side], b["nullPolicy"][side]);
+            // A null policy is not asked about its entries: its change says why.
+            const bool nullPolicy = a["nullPolicy"][side] == true || b["nullPolicy"][side] == true;
+            if (nullPolicy || !bothAsked(std::string("entries.") + side, a["entries"][side],
+                                         b["entries"][side])) {
+                continue;
             }
-        }
-        for (const auto& [entry, refused] : judged(b["entries"][side])) {
-            entriesB.insert(entry);
-            if (refused) {
-                refusedB.insert(entry);
+            std::set<std::string> entriesA;
+            std::set<std::string> entriesB;
+            std::set<std::string> refusedA;
+            std::set<std::string> refusedB;
+            for (const auto& [entry, refused] : judged(a["entries"][side])) {
+                entriesA.insert(entry);
+                if (refused) {
+                    refusedA.insert(entry);
+                }
             }
-        }
-        for (const auto& [fact, x, y] :
-             {std::tuple{std::string("entries.") + side, &entriesA, &entriesB},
-              std::tuple{std::string("refusedBy.") + side, &refusedA, &refusedB}}) {
-            ordered_json change = addedRemoved(*x, *y);
-            if (!change["added"].empty() || !change["removed"].empty()) {
-                out.push_back({{"fact", fact},
-                               {"added", std::move(change["added"])},
-                               {"removed", std::move(change["removed"])}});
+            for (const auto& [entry, refused] : judged(b["entries"][side])) {
+                entriesB.insert(entry);
+                if (refused) {
+                    refusedB.insert(entry);
+                }
+            }
+            for (const auto& [fact, x, y] :
+                 {std::tuple{std::string("entries.") + side, &entriesA, &entriesB},
+                  std::tuple{std::string("refusedBy.") + side, &refusedA, &refusedB}}) {
+                ordered_json change = addedRemoved(*x, *y);
+                if (!change["added"].empty() || !change["removed"].empty()) {
+                    out.changes.push_back({{"fact", fact},
+                                           {"added", std::move(change["added"])},
+                                           {"removed", std::move(change["removed"])}});
+                }
             }
         }
     }
-    scalar("thrown", a["thrown"], b["thrown"]);
-    scalar("mapHolds", member(a, "mapHolds"), member(b, "mapHolds"));
+    held("thrown", a["thrown"], b["thrown"]);
+    held("mapHolds", member(a, "mapHolds"), member(b, "mapHolds"));
     return out;
 }
 
@@ -213,10 +242,12 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
             factsJson(b.outcome.reading, *keysB[k].accelerator, *keysB[k].property);
         if (valueOf(a.outcome, key) != valueOf(b.outcome, key)) {
             loud.emplace(keysA[k].accelerator->accelerator.prefix);
+            Comparison compared = compare(factsA, factsB, keysA[k].property->property);
             differing.push_back({{"key", key},
                                  {"a", sideJson(a, keysA[k])},
                                  {"b", sideJson(b, keysB[k])},
-                                 {"changes", changes(factsA, factsB)}});
+                                 {"changes", std::move(compared.changes)},
+                                 {"notAsked", std::move(compared.notAsked)}});
         }
     }
     for (std::size_t i = 0; i < a.outcome.reading.accelerators.size(); ++i) {
@@ -226,18 +257,28 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
         if (loud.count(prefix) != 0) {
             continue;
         }
-        ordered_json changed = changes(factsJson(a.outcome.reading, x, x.enabled),
-                                       factsJson(b.outcome.reading, y, y.enabled));
+        ordered_json changed =
+            compare(factsJson(a.outcome.reading, x, x.enabled),
+                    factsJson(b.outcome.reading, y, y.enabled), Property::Enabled)
+                .changes;
+        // The call a run threw from is its end, said once above, not an answer.
+        changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                     [](const ordered_json& c) { return c["fact"] == "thrown"; }),
+                      changed.end());
         if (!changed.empty()) {
             quiet.push_back({{"accelerator", prefix}, {"changes", std::move(changed)}});
         }
     }
-    const int status = differing.empty() ? kDiffEqual : kDiffDiffer;
+    // How a run ended is part of what differs: a throw against a whole run
+    // differs even where equal pre-filled values make the maps equal.
+    const bool sameEnd = a.outcome.end == b.outcome.end && a.outcome.stage == b.outcome.stage;
+    const int status = differing.empty() && sameEnd ? kDiffEqual : kDiffDiffer;
 
     if (format != DiffFormat::Table) {
         const ordered_json diff = {{"a", runJson(a)},
                                    {"b", runJson(b)},
                                    {"equal", differing.empty()},
+                                   {"sameEnd", sameEnd},
                                    {"differing", std::move(differing)},
                                    {"answersChanged", std::move(quiet)}};
         if (format == DiffFormat::Html) {
@@ -252,6 +293,9 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
     if (differing.empty()) {
         out << "the eight values are equal\n";
     }
+    if (!sameEnd) {
+        out << "the runs ended differently\n";
+    }
     const auto valueText = [](const ordered_json& v) {
         return v.is_null() ? std::string("(none)") : shown(v.get<std::string>());
     };
@@ -265,6 +309,14 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
         }
         for (const ordered_json& change : d["changes"]) {
             out << "  " << changeText(change) << "\n";
+        }
+        for (const char* side : {"a", "b"}) {
+            const ordered_json& facts = d["notAsked"][side];
+            for (std::size_t i = 0; i < facts.size(); ++i) {
+                out << (i == 0 ? std::string("  ") + (side[0] == 'a' ? "- " : "+ ") + "not asked: "
+                               : std::string(", "))
+                    << facts[i].get<std::string>() << (i + 1 == facts.size() ? "\n" : "");
+            }
         }
     }
     if (!quiet.empty()) {

@@ -10,8 +10,9 @@ namespace accelprops {
 
 enum class DiffFormat { Table, Json, Html };
 
-// The statuses of diff(1): the eight values are equal, or differ; bad
-// input (status 2) is thrown as BadInput.
+// The statuses of diff(1): the eight values are equal and the runs ended
+// alike (answers may differ), or not; bad input (status 2) is thrown as
+// BadInput.
 inline constexpr int kDiffEqual = 0;
 inline constexpr int kDiffDiffer = 1;
 

@@ -53,6 +53,8 @@ public:
 
     bool nullFactory = false;
     std::array<bool, 2> nullPolicy{};
+    bool factoryAnswered = false;
+    std::array<bool, 2> policyAnswered{};
 
     // AcceleratorTypeToImplName(value): the name, and how many times it was answered.
     struct Name {
@@ -84,12 +86,15 @@ private:
     void take(const Journal::Record& call, Detail detail) {
         switch (call.op) {
         case Op::GetCodecFactory:
+            factoryAnswered = factoryAnswered || call.kind == AnswerKind::Handle;
             nullFactory = nullFactory || (call.kind == AnswerKind::Handle && !call.value);
             break;
         case Op::GetEncoderPolicy:
         case Op::GetDecoderPolicy:
-            if (call.kind == AnswerKind::Handle && !call.value) {
-                nullPolicy[index(sideOf(call.op))] = true;
+            if (call.kind == AnswerKind::Handle) {
+                policyAnswered[index(sideOf(call.op))] = true;
+                nullPolicy[index(sideOf(call.op))] =
+                    nullPolicy[index(sideOf(call.op))] || !call.value;
             }
             break;
         case Op::AcceleratorTypeToImplName:
@@ -207,10 +212,14 @@ AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Acc
         return facts;
     }
     facts.implName = calls.string(name->id);
+    facts.listingAnswered = true;
     for (const Side side : kSides) {
         const Journal::Record* list = answers.implNames(side, kAllImplNames);
-        if (!facts.listedOn && list != nullptr && lists(calls, *list, *facts.implName)) {
-            facts.listedOn = side;
+        if (!facts.listedOn) {
+            facts.listingAnswered = facts.listingAnswered && list != nullptr;
+            if (list != nullptr && lists(calls, *list, *facts.implName)) {
+                facts.listedOn = side;
+            }
         }
         SideFacts& s = facts.sides[index(side)];
         s.filed = answers.filed(side, name->id);
@@ -333,6 +342,8 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
     run.detail = detail;
     run.nullFactory = answers.nullFactory;
     run.nullPolicy = answers.nullPolicy;
+    run.factoryAnswered = answers.factoryAnswered;
+    run.policyAnswered = answers.policyAnswered;
     run.implNames = implNamesOf(calls, answers, detail);
     SharedJudged shared;
     for (std::size_t i = 0; i < kAccelerators.size(); ++i) {

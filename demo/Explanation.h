@@ -93,6 +93,9 @@ struct AcceleratorFacts {
     // holds the name, the decoder side first, as the filler looks; nullopt
     // when neither does.
     std::optional<Side> listedOn;
+    // Whether the lists that decide `listedOn` were answered: the decoder
+    // side's, and the encoder side's unless the decoder side holds the name.
+    bool listingAnswered = false;
 
     const SideFacts& side(Side s) const { return sides[index(s)]; }
 };
@@ -152,6 +155,10 @@ struct Explanations {
     // permitted without being asked: its sides have nothing judged.
     bool nullFactory = false;
     std::array<bool, 2> nullPolicy{};
+    // Whether CoreManager answered for the factory, a policy, at all: a run
+    // that stopped first did not ask, and the two above say nothing.
+    bool factoryAnswered = false;
+    std::array<bool, 2> policyAnswered{};
     // Each side's list of implementation names, the same for every
     // accelerator; the names only with Detail::Entries.
     std::array<ImplNames, 2> implNames; // by index(Side)

@@ -187,6 +187,7 @@ void printDiffPage(std::ostream& out, const ordered_json& diff) {
         page += "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
+    page += diff["sameEnd"].get<bool>() ? "" : "<p>The runs ended differently.</p>\n";
     page += diff["equal"].get<bool>() ? "<p>The eight values are equal.</p>\n"
                                       : "<h2>Values that differ</h2>\n";
     const auto changes = [&](const ordered_json& list) {
@@ -234,6 +235,21 @@ void printDiffPage(std::ostream& out, const ordered_json& diff) {
         }
         page += "</tbody>\n</table>\n";
         changes(d["changes"]);
+        for (const char* side : {"a", "b"}) {
+            if (d["notAsked"][side].empty()) {
+                continue;
+            }
+            page += std::string("<p class=\"") + (side[0] == 'a' ? "minus" : "plus") + "\">" +
+                    (side[0] == 'a' ? "&minus; A" : "+ B") + " did not ask: ";
+            bool first = true;
+            for (const ordered_json& fact : d["notAsked"][side]) {
+                page += first ? "<code>" : ", <code>";
+                text(page, fact);
+                page += "</code>";
+                first = false;
+            }
+            page += ".</p>\n";
+        }
         page += "</section>\n";
     }
     if (!diff["answersChanged"].empty()) {

@@ -123,8 +123,8 @@ constexpr const char* kDiffFooter = R"(Examples:
   accel-props diff --format json before.json after.json
 
 Exit status, as diff(1):
-  0  the eight values are equal (answers may differ: they are listed)
-  1  the values differ
+  0  the eight values are equal and the runs ended alike (answers may differ: they are listed)
+  1  the values differ, or the runs ended differently (e.g. one threw, the other ran to the end)
   2  bad input: the command line or either profile, one line on standard error
   3  the diff could not be written
   4  internal error of accel-props)";

@@ -12,6 +12,7 @@
 
 #include "Explain.h"
 #include "ExplanationText.h"
+#include "ReasonCodes.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "simhost/SimHost.h"
 
@@ -301,6 +302,67 @@ TEST(Explain, ValuesAloneAgreeWithTheFullReading) {
             }
         }
     }
+}
+
+// A run that the host stopped states only the answers it got: each fact it
+// gives is the one the whole run gives, and a question it never reached is
+// null, never a default that reads as an answer (a policy "not null", a name
+// "not listed"). The cores make each default differ from the true answer.
+TEST(Explain, AStoppedRunGivesNoAnswerItNeverGot) {
+    const std::vector<std::pair<const char*, simhost::MediaCore>> cores = {
+        {"no factory", with([](simhost::MediaCore& c) { c.nullFactory = true; })},
+        {"null policies", with([](simhost::MediaCore& c) {
+             c.nullDecoderPolicy = true;
+             c.nullEncoderPolicy = true;
+         })},
+        {"every accelerator listed", everyAcceleratorListed()},
+        {"none listed", with([](simhost::MediaCore& c) {
+             c.decoderImplNames.clear();
+             c.encoderImplNames.clear();
+         })},
+    };
+    // The answers that stay whole however early the run stops.
+    const std::vector<nlohmann::json::json_pointer> answers = {
+        nlohmann::json::json_pointer("/implName"),
+        nlohmann::json::json_pointer("/filed/decoder"),
+        nlohmann::json::json_pointer("/filed/encoder"),
+        nlohmann::json::json_pointer("/listedOn"),
+        nlohmann::json::json_pointer("/nullFactory"),
+        nlohmann::json::json_pointer("/nullPolicy/decoder"),
+        nlohmann::json::json_pointer("/nullPolicy/encoder"),
+    };
+    const auto factsByKey = [](const FillerRun& r) {
+        const accelprops::Explanations run =
+            accelprops::explain(r.calls, {}, r.params, false, accelprops::Detail::Entries);
+        nlohmann::ordered_json reasons = accelprops::reasonsJson(run);
+        return reasons;
+    };
+    for (const auto& [name, core] : cores) {
+        const FillerRun whole = run(core);
+        const nlohmann::ordered_json truth = factsByKey(whole);
+        std::size_t last = 0;
+        for (const simhost::Journal::Record& call : whole.calls) {
+            last = std::max(last, call.position);
+        }
+        for (std::size_t k = 1; k <= last; ++k) {
+            const nlohmann::ordered_json stopped = factsByKey(run(core, k));
+            for (const auto& [key, reason] : truth.items()) {
+                for (const auto& at : answers) {
+                    const auto& given = stopped[key]["facts"].at(at);
+                    EXPECT_TRUE(given.is_null() || given == reason["facts"].at(at))
+                        << name << ", " << key << at.to_string() << " at position " << k << ": "
+                        << given << " where the whole run gives " << reason["facts"].at(at);
+                }
+            }
+        }
+        // Stopped at the first codec factory: nothing about it was answered.
+        const nlohmann::ordered_json early = factsByKey(run(core, 3))["IM_HW_ENABLED"]["facts"];
+        EXPECT_TRUE(early["nullFactory"].is_null()) << name;
+        EXPECT_TRUE(early["nullPolicy"]["decoder"].is_null()) << name;
+        EXPECT_TRUE(early["listedOn"].is_null()) << name;
+    }
+    const nlohmann::ordered_json none = factsByKey(run(cores[3].second));
+    EXPECT_EQ(none["NVENC_ENABLED"]["facts"]["listedOn"], "neither");
 }
 
 } // namespace
