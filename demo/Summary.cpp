@@ -127,13 +127,31 @@ struct Listed {
     std::string message;
 };
 
+// What a map holds under a key: a value the filler wrote, a value that the
+// profile pre-filled and the filler left, or nothing (nullopt, never written).
+struct Held {
+    std::optional<std::string> value;
+    bool written = false;
+
+    // The order shown: the values written (YES, NO, the others sorted), the
+    // values left in the same order, then the keys not held.
+    bool operator<(const Held& other) const {
+        const auto rank = [](const Held& h) {
+            const int byValue = !h.value ? 3 : *h.value == "YES" ? 0 : *h.value == "NO" ? 1 : 2;
+            return std::pair{h.value ? (h.written ? 0 : 1) : 2, byValue};
+        };
+        const auto mine = rank(*this);
+        const auto theirs = rank(other);
+        return mine != theirs ? mine < theirs : value < other.value;
+    }
+};
+
 // What the summary keeps: counts and a few examples, whatever the number of profiles.
 struct Tally {
     std::size_t total = 0;     // profiles named
     std::size_t delivered = 0; // profiles read
     std::array<std::size_t, kEndings> ends{};
-    // By key, by value ("" for a key the map does not hold).
-    std::array<std::map<std::string, ValueTally>, kKeys> keys;
+    std::array<std::map<Held, ValueTally>, kKeys> keys; // by key
     std::vector<Listed> badInput;
     std::vector<Listed> died;
 
@@ -148,7 +166,7 @@ struct Tally {
             return;
         }
         for (std::size_t k = 0; k < kKeys; ++k) {
-            ValueTally& value = keys[k][machine.values[k].value_or("")];
+            ValueTally& value = keys[k][Held{machine.values[k], writtenFor(machine.reasons[k])}];
             ++value.count;
             CodeTally& code = value.byReason[static_cast<std::size_t>(machine.reasons[k])];
             ++code.count;
@@ -159,24 +177,7 @@ struct Tally {
     }
 };
 
-// The values of a key in the order shown: YES, NO, then the others, sorted.
-std::vector<const std::pair<const std::string, ValueTally>*>
-shownValues(const std::map<std::string, ValueTally>& values) {
-    std::vector<const std::pair<const std::string, ValueTally>*> order;
-    for (const char* first : {"YES", "NO"}) {
-        if (const auto found = values.find(first); found != values.end()) {
-            order.push_back(&*found);
-        }
-    }
-    for (const auto& entry : values) {
-        if (entry.first != "YES" && entry.first != "NO") {
-            order.push_back(&entry);
-        }
-    }
-    return order;
-}
-
-std::string valueShown(const std::string& value) { return value.empty() ? "(none)" : shown(value); }
+std::string valueShown(const Held& held) { return heldValue(held.value, held.written); }
 
 std::string plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -198,28 +199,29 @@ void printTable(std::ostream& out, const Tally& tally) {
         codeWidth = std::max(codeWidth, reasonCode(reason).size());
     }
     for (std::size_t k = 0; k < kKeys; ++k) {
-        const auto values = shownValues(tally.keys[k]);
+        const auto& values = tally.keys[k];
         if (values.empty()) {
             continue;
         }
         out << "\n" << machineKeys()[k] << ":";
         std::size_t valueWidth = 0;
         std::size_t countWidth = 0;
-        for (const auto* value : values) {
-            out << (value == values.front() ? " " : ", ") << valueShown(value->first) << " "
-                << value->second.count;
-            valueWidth = std::max(valueWidth, valueShown(value->first).size());
-            countWidth = std::max(countWidth, std::to_string(value->second.count).size());
+        const char* separator = " ";
+        for (const auto& value : values) {
+            out << separator << valueShown(value.first) << " " << value.second.count;
+            separator = ", ";
+            valueWidth = std::max(valueWidth, valueShown(value.first).size());
+            countWidth = std::max(countWidth, std::to_string(value.second.count).size());
         }
         out << "\n";
-        for (const auto* value : values) {
+        for (const auto& value : values) {
             for (const Reason reason : kReasons) {
-                const CodeTally& code = value->second.byReason[static_cast<std::size_t>(reason)];
+                const CodeTally& code = value.second.byReason[static_cast<std::size_t>(reason)];
                 if (code.count == 0) {
                     continue;
                 }
                 out << "  " << std::left << std::setw(static_cast<int>(valueWidth + 2))
-                    << valueShown(value->first) << std::setw(static_cast<int>(codeWidth + 2))
+                    << valueShown(value.first) << std::setw(static_cast<int>(codeWidth + 2))
                     << reasonCode(reason) << std::right << std::setw(static_cast<int>(countWidth))
                     << code.count << "  e.g. ";
                 for (std::size_t e = 0; e < code.examples.size(); ++e) {
@@ -260,19 +262,20 @@ ordered_json summaryJson(const Tally& tally) {
     ordered_json keys = ordered_json::object();
     for (std::size_t k = 0; k < kKeys; ++k) {
         ordered_json values = ordered_json::array();
-        for (const auto* value : shownValues(tally.keys[k])) {
+        for (const auto& [held, value] : tally.keys[k]) {
             ordered_json codes = ordered_json::object();
             for (const Reason reason : kReasons) {
-                const CodeTally& code = value->second.byReason[static_cast<std::size_t>(reason)];
+                const CodeTally& code = value.byReason[static_cast<std::size_t>(reason)];
                 if (code.count > 0) {
                     codes[std::string(reasonCode(reason))] = {{"count", code.count},
                                                               {"examples", code.examples}};
                 }
             }
-            values.push_back({{"value", value->first.empty() ? ordered_json(nullptr)
-                                                             : ordered_json(value->first)},
-                              {"count", value->second.count},
-                              {"codes", std::move(codes)}});
+            values.push_back(
+                {{"value", held.value ? ordered_json(*held.value) : ordered_json(nullptr)},
+                 {"written", held.written},
+                 {"count", value.count},
+                 {"codes", std::move(codes)}});
         }
         keys[machineKeys()[k]] = std::move(values);
     }
