@@ -174,6 +174,8 @@ void printSummaryPage(std::ostream& out, const ordered_json& summary) {
     listed(page, "Bad input", summary["badInput"], summary["ends"]["bad-input"].get<std::size_t>());
     listed(page, "Lost with a worker", summary["lostWithWorker"],
            summary["ends"]["worker-died"].get<std::size_t>());
+    listed(page, "Skipped by the directory walk", summary["skipped"]["files"],
+           summary["skipped"]["count"].get<std::size_t>());
     end(page);
     out << page;
 }

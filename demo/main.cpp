@@ -237,6 +237,9 @@ int finishOutput(int earlier = 0) {
 
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
+    if (!options || !options->summary) {
+        releaseInterrupts();
+    }
     if (!options) {
         return finishOutput();
     }
@@ -315,6 +318,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    holdInterrupts();
     useBinaryOutput();
     try {
         return run(argc, argv);
