@@ -301,7 +301,7 @@ int run(int argc, char** argv) {
         break;
     case End::HostThrew:
         std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
-                  << inQuotes(outcome.message) << "\n";
+                  << quotedExcerpt(outcome.message) << "\n";
         return kExitHostThrew;
     case End::Internal:
         std::cerr << "accel-props: internal error in " << outcome.stage << ": "
