@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "DisplayText.h"
 
@@ -16,6 +17,15 @@ namespace accelprops {
 struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A file, directory or list that cannot be read: "PATH: cannot be read: why".
+[[noreturn]] inline void cannotRead(std::string_view origin, const std::error_code& error) {
+    throw BadInput(std::string(origin) +
+                   ": cannot be read: " + (error ? error.message() : std::string("read error")));
+}
+[[noreturn]] inline void cannotRead(std::string_view origin, int error) {
+    cannotRead(origin, std::error_code(error, std::generic_category()));
+}
 
 // The most bytes of the input that one excerpt in a message shows.
 inline constexpr std::size_t kExcerptBytes = 200;

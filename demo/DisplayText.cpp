@@ -53,6 +53,17 @@ std::string shown(std::string_view text) {
     return plain ? std::string(text) : inQuotes(text);
 }
 
+std::string heldValue(const std::optional<std::string>& value, bool written) {
+    if (!value) {
+        return "(none)";
+    }
+    std::string text = shown(*value);
+    if (text.front() == '(') {
+        text = inQuotes(*value);
+    }
+    return written ? text : "(pre-filled, not written) " + text;
+}
+
 std::string oneLine(std::string_view text) {
     std::string line;
     line.reserve(text.size());

@@ -115,6 +115,12 @@ enum class Reason : std::uint8_t {
     Interrupted,           // not written: the run stopped at an internal error
 };
 
+// Whether a property with this reason was written by the filler: not when
+// the run stopped before it.
+constexpr bool writtenFor(Reason reason) {
+    return reason != Reason::HostThrew && reason != Reason::Interrupted;
+}
+
 // Which of an accelerator's two properties.
 enum class Property : std::uint8_t { Available, Enabled };
 
@@ -128,7 +134,7 @@ struct Explanation {
     // the answers do not account for.
     std::optional<std::string> mapHolds;
 
-    bool written() const { return reason != Reason::HostThrew && reason != Reason::Interrupted; }
+    bool written() const { return writtenFor(reason); }
 };
 
 // One accelerator: its two properties and the answers they rest on.

@@ -25,10 +25,10 @@ std::string dumpLine(const ordered_json& value) {
     return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-ordered_json lineOf(const std::string& path, Ending ending, const ordered_json& stage,
+ordered_json lineOf(const std::string& path, const char* end, const ordered_json& stage,
                     const ordered_json& message) {
-    return {{"file", path},   {"end", endingCode(ending)}, {"stage", stage},  {"message", message},
-            {"map", nullptr}, {"codes", nullptr},          {"facts", nullptr}};
+    return {{"file", path},   {"end", end},       {"stage", stage},  {"message", message},
+            {"map", nullptr}, {"codes", nullptr}, {"facts", nullptr}};
 }
 
 std::size_t keyIndex(const std::string& key) {
@@ -110,14 +110,16 @@ Machine readMachine(const std::string& path, bool line) {
         machine.ending = Ending::BadInput;
         machine.message = oneLine(error.what());
         if (line) {
-            machine.line = dumpLine(lineOf(path, machine.ending, nullptr, machine.message));
+            machine.line =
+                dumpLine(lineOf(path, endingCode(machine.ending), nullptr, machine.message));
         }
         return machine;
     } catch (const std::bad_alloc&) {
         machine.ending = Ending::InternalError;
         machine.message = "out of memory";
         if (line) {
-            machine.line = dumpLine(lineOf(path, machine.ending, nullptr, machine.message));
+            machine.line =
+                dumpLine(lineOf(path, endingCode(machine.ending), nullptr, machine.message));
         }
         return machine;
     }
@@ -139,7 +141,7 @@ Machine readMachine(const std::string& path, bool line) {
     if (!line) {
         return machine;
     }
-    ordered_json json = lineOf(path, machine.ending,
+    ordered_json json = lineOf(path, endingCode(machine.ending),
                                machine.ending == Ending::Completed ? ordered_json(nullptr)
                                                                    : ordered_json(outcome.stage),
                                machine.ending == Ending::Completed ? ordered_json(nullptr)
@@ -166,7 +168,11 @@ Machine readMachine(const std::string& path, bool line) {
 }
 
 std::string diedLine(const std::string& path, const std::string& death) {
-    return dumpLine(lineOf(path, Ending::WorkerDied, nullptr, death));
+    return dumpLine(lineOf(path, endingCode(Ending::WorkerDied), nullptr, death));
+}
+
+std::string skippedLine(const std::string& path, const std::string& why) {
+    return dumpLine(lineOf(path, "skipped", nullptr, why));
 }
 
 std::string serialize(const Machine& machine) {

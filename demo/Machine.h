@@ -44,6 +44,8 @@ const std::array<std::string, kKeys>& machineKeys();
 Machine readMachine(const std::string& path, bool line);
 // The line of a profile whose worker died.
 std::string diedLine(const std::string& path, const std::string& death);
+// The line of an entry that the directory walk does not read, and why.
+std::string skippedLine(const std::string& path, const std::string& why);
 
 // Machines cross between processes as bytes.
 std::string serialize(const Machine& machine);

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "DisplayText.h"
 #include "HtmlPage.h"
 #include "HtmlText.h"
 #include "ReasonCodes.h"
@@ -67,6 +69,14 @@ void end(std::string& page) { page += "</main>\n</body>\n</html>\n"; }
 
 std::string valueName(const ordered_json& value) {
     return value.is_null() ? "(none)" : value.get<std::string>();
+}
+
+// A value of the summary as its table shows it.
+std::string heldName(const ordered_json& entry) {
+    const ordered_json& value = entry["value"];
+    return heldValue(value.is_null() ? std::nullopt
+                                     : std::optional<std::string>(value.get<std::string>()),
+                     entry["written"].get<bool>());
 }
 
 void listed(std::string& page, const char* heading, const ordered_json& list, std::size_t count) {
@@ -133,7 +143,7 @@ void printSummaryPage(std::ostream& out, const ordered_json& summary) {
                 page += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"" +
                         std::to_string(x2 - x) + "\" height=\"20\" fill=\"" + fillOf(code) +
                         "\" data-count=\"" + std::to_string(count) + "\"><title>";
-                appendHtmlText(page, valueName(v["value"]));
+                appendHtmlText(page, heldName(v));
                 page += " " + code + ": " + std::to_string(count) + "</title></rect>\n";
             }
         }
@@ -144,7 +154,7 @@ void printSummaryPage(std::ostream& out, const ordered_json& summary) {
         for (const ordered_json& v : values) {
             for (const auto& [code, c] : v["codes"].items()) {
                 page += "<tr><td>";
-                appendHtmlText(page, valueName(v["value"]));
+                appendHtmlText(page, heldName(v));
                 page += "</td><td><span class=\"swatch\" style=\"background:";
                 page += fillOf(code);
                 page += "\"></span><code>" + code + "</code></td><td class=\"num\">" +
@@ -164,6 +174,8 @@ void printSummaryPage(std::ostream& out, const ordered_json& summary) {
     listed(page, "Bad input", summary["badInput"], summary["ends"]["bad-input"].get<std::size_t>());
     listed(page, "Lost with a worker", summary["lostWithWorker"],
            summary["ends"]["worker-died"].get<std::size_t>());
+    listed(page, "Skipped by the directory walk", summary["skipped"]["files"],
+           summary["skipped"]["count"].get<std::size_t>());
     end(page);
     out << page;
 }

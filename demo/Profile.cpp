@@ -222,11 +222,6 @@ private:
     std::string_view origin_;
 };
 
-[[noreturn]] void cannotRead(std::string_view origin, int error) {
-    throw BadInput(std::string(origin) + ": cannot be read: " +
-                   (error != 0 ? std::generic_category().message(error) : "read error"));
-}
-
 // Reads `file` chunk by chunk as the parser asks, so that input it refuses
 // is not read on.
 Profile parseFile(std::FILE* file, std::string_view origin) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,10 +24,12 @@
 #include "DisplayText.h"
 #include "Machine.h"
 #include "ManyPages.h"
+#include "Profile.h"
 #include "ReasonCodes.h"
 #include "Workers.h"
 
 #ifdef _WIN32
+# include <fcntl.h>
 # include <io.h>
 #else
 # include <unistd.h>
@@ -43,60 +46,121 @@ using nlohmann::ordered_json;
 constexpr std::size_t kExamples = 3;
 constexpr std::size_t kListed = 10;
 
-[[noreturn]] void cannotRead(const std::string& path, const std::error_code& error) {
-    throw BadInput(path + ": cannot be read: " + error.message());
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int /*signal*/) { interrupted = 1; }
+
+// Why the walk leaves out an entry that is not a regular file, by what
+// the entry is once its link, if any, is followed.
+std::string whySkipped(const fs::file_status& status, bool link, const std::error_code& error) {
+    switch (status.type()) {
+    case fs::file_type::directory:
+        return "a symbolic link to a directory, not followed";
+    case fs::file_type::not_found:
+        return link ? "a dangling symbolic link" : "gone before it was read";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device";
+    default:
+        return error ? "cannot be read: " + error.message() : "not a regular file";
+    }
 }
 
-void addDirectory(const std::string& directory, std::vector<std::string>& paths) {
+void addDirectory(const std::string& directory, ProfileList& list) {
     std::vector<std::string> found;
+    std::vector<Skipped> skipped;
     std::error_code error;
     fs::recursive_directory_iterator it(directory, fs::directory_options::none, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    for (; !error && it != fs::recursive_directory_iterator() && interrupted == 0;
+         it.increment(error)) {
         const fs::directory_entry& entry = *it;
-        std::error_code ignored;
-        if (entry.path().extension() == ".json" && entry.is_regular_file(ignored)) {
-            found.push_back(entry.path().generic_string());
+        std::error_code linkError;
+        const bool link = entry.is_symlink(linkError);
+        const bool named = entry.path().extension() == ".json";
+        if (!named && !link) {
+            continue;
+        }
+        std::error_code statusError;
+        const fs::file_status status = entry.status(statusError);
+        if (fs::is_regular_file(status)) {
+            if (named) {
+                found.push_back(entry.path().generic_string());
+            }
+        } else if (fs::is_directory(status) ? link : named) {
+            // A directory itself is walked, whatever its name.
+            skipped.push_back(
+                {entry.path().generic_string(), whySkipped(status, link, statusError)});
         }
     }
     if (error) {
         cannotRead(directory, error);
     }
     std::sort(found.begin(), found.end());
-    paths.insert(paths.end(), std::make_move_iterator(found.begin()),
-                 std::make_move_iterator(found.end()));
+    list.paths.insert(list.paths.end(), std::make_move_iterator(found.begin()),
+                      std::make_move_iterator(found.end()));
+    std::sort(skipped.begin(), skipped.end(),
+              [](const Skipped& a, const Skipped& b) { return a.path < b.path; });
+    list.skipped.insert(list.skipped.end(), std::make_move_iterator(skipped.begin()),
+                        std::make_move_iterator(skipped.end()));
 }
 
 // A path given: a directory is walked, a file is a profile, and anything
 // else is an error on the command line (`listed`: a profile, whose reading
 // fails in its turn).
-void addPath(const std::string& path, bool listed, std::vector<std::string>& paths) {
+void addPath(const std::string& path, bool listed, ProfileList& list) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (fs::is_directory(status)) {
-        addDirectory(path, paths);
+        addDirectory(path, list);
     } else if (listed || fs::exists(status)) {
-        paths.push_back(path);
+        list.paths.push_back(path);
     } else {
         cannotRead(path,
                    error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
     }
 }
 
-std::vector<std::string> listedPaths(const std::string& list, bool nul) {
-    std::string text;
-    if (list == "-") {
-        std::ostringstream in;
-        in << std::cin.rdbuf();
-        text = in.str();
-    } else {
-        std::ifstream in(list, std::ios::binary);
-        if (!in) {
-            cannotRead(list, std::make_error_code(std::errc::no_such_file_or_directory));
-        }
-        std::ostringstream read;
-        read << in.rdbuf();
-        text = read.str();
+// The bytes of the list; BadInput when they cannot all be read (a closed
+// standard input, a directory).
+std::string readList(const std::string& list) {
+    const bool standardInput = list == "-";
+    const std::string name = standardInput ? std::string(kStandardInputName) : list;
+#ifdef _WIN32
+    if (standardInput) {
+        _setmode(_fileno(stdin), _O_BINARY);
     }
+#endif
+    errno = 0;
+    std::FILE* file = standardInput ? stdin : std::fopen(list.c_str(), "rb");
+    if (file == nullptr) {
+        cannotRead(name, errno);
+    }
+    std::string text;
+    std::array<char, 1 << 16> chunk{};
+    std::size_t got = 0;
+    errno = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+        text.append(chunk.data(), got);
+    }
+    const int error = std::ferror(file) != 0 ? errno : 0;
+    const bool failed = std::ferror(file) != 0;
+    if (!standardInput) {
+        std::fclose(file);
+    }
+    if (failed) {
+        cannotRead(name, error);
+    }
+    return text;
+}
+
+// The paths of the list: one a line (a CR before the line's end is no part
+// of it, as Windows writes lines), or separated by NUL bytes with `nul`.
+std::vector<std::string> listedPaths(const std::string& list, bool nul) {
+    const std::string text = readList(list);
     std::vector<std::string> paths;
     const char separator = nul ? '\0' : '\n';
     std::size_t from = 0;
@@ -105,8 +169,12 @@ std::vector<std::string> listedPaths(const std::string& list, bool nul) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        if (end > from) {
-            paths.push_back(text.substr(from, end - from));
+        std::size_t last = end;
+        if (!nul && last > from && text[last - 1] == '\r') {
+            --last;
+        }
+        if (last > from) {
+            paths.push_back(text.substr(from, last - from));
         }
         from = end + 1;
     }
@@ -127,15 +195,35 @@ struct Listed {
     std::string message;
 };
 
+// What a map holds under a key: a value the filler wrote, a value that the
+// profile pre-filled and the filler left, or nothing (nullopt, never written).
+struct Held {
+    std::optional<std::string> value;
+    bool written = false;
+
+    // The order shown: the values written (YES, NO, the others sorted), the
+    // values left in the same order, then the keys not held.
+    bool operator<(const Held& other) const {
+        const auto rank = [](const Held& h) {
+            const int byValue = !h.value ? 3 : *h.value == "YES" ? 0 : *h.value == "NO" ? 1 : 2;
+            return std::pair{h.value ? (h.written ? 0 : 1) : 2, byValue};
+        };
+        const auto mine = rank(*this);
+        const auto theirs = rank(other);
+        return mine != theirs ? mine < theirs : value < other.value;
+    }
+};
+
 // What the summary keeps: counts and a few examples, whatever the number of profiles.
 struct Tally {
     std::size_t total = 0;     // profiles named
     std::size_t delivered = 0; // profiles read
     std::array<std::size_t, kEndings> ends{};
-    // By key, by value ("" for a key the map does not hold).
-    std::array<std::map<std::string, ValueTally>, kKeys> keys;
+    std::array<std::map<Held, ValueTally>, kKeys> keys; // by key
     std::vector<Listed> badInput;
     std::vector<Listed> died;
+    std::size_t skipped = 0;           // entries the walk left out
+    std::vector<Listed> skippedListed; // the first of them, with why
 
     void add(const std::string& path, const Machine& machine) {
         ++delivered;
@@ -148,7 +236,7 @@ struct Tally {
             return;
         }
         for (std::size_t k = 0; k < kKeys; ++k) {
-            ValueTally& value = keys[k][machine.values[k].value_or("")];
+            ValueTally& value = keys[k][Held{machine.values[k], writtenFor(machine.reasons[k])}];
             ++value.count;
             CodeTally& code = value.byReason[static_cast<std::size_t>(machine.reasons[k])];
             ++code.count;
@@ -159,24 +247,7 @@ struct Tally {
     }
 };
 
-// The values of a key in the order shown: YES, NO, then the others, sorted.
-std::vector<const std::pair<const std::string, ValueTally>*>
-shownValues(const std::map<std::string, ValueTally>& values) {
-    std::vector<const std::pair<const std::string, ValueTally>*> order;
-    for (const char* first : {"YES", "NO"}) {
-        if (const auto found = values.find(first); found != values.end()) {
-            order.push_back(&*found);
-        }
-    }
-    for (const auto& entry : values) {
-        if (entry.first != "YES" && entry.first != "NO") {
-            order.push_back(&entry);
-        }
-    }
-    return order;
-}
-
-std::string valueShown(const std::string& value) { return value.empty() ? "(none)" : shown(value); }
+std::string valueShown(const Held& held) { return heldValue(held.value, held.written); }
 
 std::string plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -198,28 +269,29 @@ void printTable(std::ostream& out, const Tally& tally) {
         codeWidth = std::max(codeWidth, reasonCode(reason).size());
     }
     for (std::size_t k = 0; k < kKeys; ++k) {
-        const auto values = shownValues(tally.keys[k]);
+        const auto& values = tally.keys[k];
         if (values.empty()) {
             continue;
         }
         out << "\n" << machineKeys()[k] << ":";
         std::size_t valueWidth = 0;
         std::size_t countWidth = 0;
-        for (const auto* value : values) {
-            out << (value == values.front() ? " " : ", ") << valueShown(value->first) << " "
-                << value->second.count;
-            valueWidth = std::max(valueWidth, valueShown(value->first).size());
-            countWidth = std::max(countWidth, std::to_string(value->second.count).size());
+        const char* separator = " ";
+        for (const auto& value : values) {
+            out << separator << valueShown(value.first) << " " << value.second.count;
+            separator = ", ";
+            valueWidth = std::max(valueWidth, valueShown(value.first).size());
+            countWidth = std::max(countWidth, std::to_string(value.second.count).size());
         }
         out << "\n";
-        for (const auto* value : values) {
+        for (const auto& value : values) {
             for (const Reason reason : kReasons) {
-                const CodeTally& code = value->second.byReason[static_cast<std::size_t>(reason)];
+                const CodeTally& code = value.second.byReason[static_cast<std::size_t>(reason)];
                 if (code.count == 0) {
                     continue;
                 }
                 out << "  " << std::left << std::setw(static_cast<int>(valueWidth + 2))
-                    << valueShown(value->first) << std::setw(static_cast<int>(codeWidth + 2))
+                    << valueShown(value.first) << std::setw(static_cast<int>(codeWidth + 2))
                     << reasonCode(reason) << std::right << std::setw(static_cast<int>(countWidth))
                     << code.count << "  e.g. ";
                 for (std::size_t e = 0; e < code.examples.size(); ++e) {
@@ -231,7 +303,8 @@ void printTable(std::ostream& out, const Tally& tally) {
     }
     for (const auto& [heading, list, count] :
          {std::tuple{"bad input", &tally.badInput, ended(Ending::BadInput)},
-          std::tuple{"lost with a worker", &tally.died, ended(Ending::WorkerDied)}}) {
+          std::tuple{"lost with a worker", &tally.died, ended(Ending::WorkerDied)},
+          std::tuple{"skipped by the directory walk", &tally.skippedListed, tally.skipped}}) {
         if (count == 0) {
             continue;
         }
@@ -260,31 +333,34 @@ ordered_json summaryJson(const Tally& tally) {
     ordered_json keys = ordered_json::object();
     for (std::size_t k = 0; k < kKeys; ++k) {
         ordered_json values = ordered_json::array();
-        for (const auto* value : shownValues(tally.keys[k])) {
+        for (const auto& [held, value] : tally.keys[k]) {
             ordered_json codes = ordered_json::object();
             for (const Reason reason : kReasons) {
-                const CodeTally& code = value->second.byReason[static_cast<std::size_t>(reason)];
+                const CodeTally& code = value.byReason[static_cast<std::size_t>(reason)];
                 if (code.count > 0) {
                     codes[std::string(reasonCode(reason))] = {{"count", code.count},
                                                               {"examples", code.examples}};
                 }
             }
-            values.push_back({{"value", value->first.empty() ? ordered_json(nullptr)
-                                                             : ordered_json(value->first)},
-                              {"count", value->second.count},
-                              {"codes", std::move(codes)}});
+            values.push_back(
+                {{"value", held.value ? ordered_json(*held.value) : ordered_json(nullptr)},
+                 {"written", held.written},
+                 {"count", value.count},
+                 {"codes", std::move(codes)}});
         }
         keys[machineKeys()[k]] = std::move(values);
     }
     summary["keys"] = std::move(keys);
-    for (const auto& [name, list] :
-         {std::pair{"badInput", &tally.badInput}, std::pair{"lostWithWorker", &tally.died}}) {
-        ordered_json listed = ordered_json::array();
-        for (const Listed& l : *list) {
-            listed.push_back({{"file", l.file}, {"message", l.message}});
+    const auto listed = [](const std::vector<Listed>& list) {
+        ordered_json items = ordered_json::array();
+        for (const Listed& l : list) {
+            items.push_back({{"file", l.file}, {"message", l.message}});
         }
-        summary[name] = std::move(listed);
-    }
+        return items;
+    };
+    summary["badInput"] = listed(tally.badInput);
+    summary["lostWithWorker"] = listed(tally.died);
+    summary["skipped"] = {{"count", tally.skipped}, {"files", listed(tally.skippedListed)}};
     return summary;
 }
 
@@ -339,57 +415,58 @@ private:
     Clock::time_point last_;
 };
 
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int /*signal*/) { interrupted = 1; }
-
-// SIGINT sets `interrupted` while the summary runs.
-class InterruptScope {
-public:
-    InterruptScope() {
-        interrupted = 0;
-        previous_ = std::signal(SIGINT, onInterrupt);
-    }
-    ~InterruptScope() { std::signal(SIGINT, previous_); }
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
-
-private:
-    void (*previous_)(int);
-};
-
 } // namespace
 
-std::vector<std::string> profilePaths(const SummaryOptions& options) {
+void holdInterrupts() { std::signal(SIGINT, onInterrupt); }
+
+void releaseInterrupts() {
+    std::signal(SIGINT, SIG_DFL);
+    if (interrupted != 0) {
+        std::raise(SIGINT);
+    }
+}
+
+ProfileList profilePaths(const SummaryOptions& options) {
     if (options.paths.empty() && !options.filesFrom) {
         throw BadInput("summary: no profiles given (paths or --files-from)");
     }
-    std::vector<std::string> paths;
+    ProfileList list;
     for (const std::string& path : options.paths) {
         if (path.empty()) {
             throw BadInput("a path is empty");
         }
-        addPath(path, false, paths);
+        addPath(path, false, list);
     }
     if (options.filesFrom) {
         for (const std::string& path : listedPaths(*options.filesFrom, options.nul)) {
-            addPath(path, true, paths);
+            addPath(path, true, list);
         }
     }
-    return paths;
+    return list;
 }
 
 int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options) {
-    const std::vector<std::string> paths = profilePaths(options);
+    holdInterrupts();
+    const ProfileList list = profilePaths(options);
+    const std::vector<std::string>& paths = list.paths;
     const bool lines = options.format == SummaryFormat::JsonLines;
     Tally tally;
     tally.total = paths.size();
+    tally.skipped = list.skipped.size();
+    for (const Skipped& skipped : list.skipped) {
+        if (lines) {
+            out << skippedLine(skipped.path, skipped.why) << "\n";
+        }
+        if (tally.skippedListed.size() < kListed) {
+            tally.skippedListed.push_back({skipped.path, skipped.why});
+        }
+    }
+    const bool listingCut = interrupted != 0;
     // The workers start from this process's state: nothing may wait in its buffers.
     out.flush();
     err.flush();
     std::fflush(nullptr);
-    const InterruptScope scope;
-    {
+    if (!listingCut) {
         Progress progress(err, paths.size());
         PoolOptions pool;
         pool.workers = options.jobs != 0 ? options.jobs : availableCores();
@@ -423,10 +500,15 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
             printTable(out, tally);
         }
     }
-    if (tally.delivered < tally.total) {
+    if (interrupted != 0) {
         out.flush();
-        err << "accel-props: interrupted: the summary covers " << tally.delivered << " of "
-            << tally.total << " profiles\n";
+        if (listingCut) {
+            err << "accel-props: interrupted while listing the profiles (" << tally.total
+                << " found): the summary covers none\n";
+        } else {
+            err << "accel-props: interrupted: the summary covers " << tally.delivered << " of "
+                << tally.total << " profiles\n";
+        }
         return kExitInterrupted;
     }
     return 0;

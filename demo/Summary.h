@@ -28,11 +28,33 @@ struct SummaryOptions {
 // BadInput): the run was interrupted and the summary covers part of it.
 inline constexpr int kExitInterrupted = 130;
 
+// An entry of a directory that the walk does not read, and why: a *.json
+// that is no regular file (a FIFO, a dangling link, ...) or a symbolic link
+// to a directory.
+struct Skipped {
+    std::string path;
+    std::string why;
+};
+
+struct ProfileList {
+    std::vector<std::string> paths;
+    std::vector<Skipped> skipped;
+};
+
 // The profiles that the options name, in order: each path given, each
 // directory's *.json files sorted by path. Throws BadInput for a path given
 // on the command line that does not exist, a directory or list that cannot
 // be read. A directory's symbolic links to directories are not followed.
-std::vector<std::string> profilePaths(const SummaryOptions& options);
+// Once SIGINT came, the paths found so far.
+ProfileList profilePaths(const SummaryOptions& options);
+
+// SIGINT from here on sets a flag that the summary reads, so that a summary
+// interrupted at any moment prints what it read. Called first thing, so
+// that no moment of a summary is left to the signal's default.
+void holdInterrupts();
+// SIGINT back to its default action, taken now if it came: for a run that
+// is not a summary.
+void releaseInterrupts();
 
 // Runs every profile and prints the summary; its exit status.
 int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options);

@@ -237,6 +237,9 @@ int finishOutput(int earlier = 0) {
 
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
+    if (!options || !options->summary) {
+        releaseInterrupts();
+    }
     if (!options) {
         return finishOutput();
     }
@@ -298,7 +301,7 @@ int run(int argc, char** argv) {
         break;
     case End::HostThrew:
         std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
-                  << inQuotes(outcome.message) << "\n";
+                  << quotedExcerpt(outcome.message) << "\n";
         return kExitHostThrew;
     case End::Internal:
         std::cerr << "accel-props: internal error in " << outcome.stage << ": "
@@ -315,6 +318,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    holdInterrupts();
     useBinaryOutput();
     try {
         return run(argc, argv);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The summary's processes: a worker killed during its profile loses that
 # profile alone; SIGINT stops the run within a second with a partial,
-# well-formed summary; directory loops end; a NUL-separated list; a profile
-# file named like the command.
+# well-formed summary, also while the paths are listed; directory loops end;
+# a NUL-separated list; a list that cannot be read; what the walk skips; a
+# profile file named like the command.
 #   summary-processes.sh ACCEL_PROPS VALIDATOR SCHEMA EXAMPLES
 set -euo pipefail
 program=$1 validator=$2 schema=$3 examples=$4
@@ -26,12 +27,12 @@ descendants() {
     done
 }
 
-# reader_of PID FIFO: waits up to 60 s for the process under PID that has
-# FIFO open and prints its id.
+# reader_of PID FIFO: waits up to 60 s for PID or the process under it that
+# has FIFO open and prints its id.
 reader_of() {
     local parent=$1 fifo=$2 child fd
     for _ in $(seq 600); do
-        for child in $(descendants "$parent"); do
+        for child in "$parent" $(descendants "$parent"); do
             for fd in "/proc/$child/fd/"*; do
                 if [[ $(readlink "$fd" 2>/dev/null) == "$fifo" ]]; then
                     echo "$child"
@@ -118,6 +119,65 @@ grep -q '^1 profile: 1 ran to the end' loop.out || fail "directory loop: $(head 
 printf '%s\0%s\0' "$examples/null-factory.json" "$examples" >list
 "$program" summary --null --files-from - <list >nul.out || fail "--null: status $?"
 grep -q '^10 profiles: 8 ran to the end' nul.out || fail "--null: $(head -1 nul.out)"
+
+# SIGINT while the list of paths is still being read: no profile is run,
+# the summary of none is written and the status is 130.
+mkfifo list.fifo
+exec 3<>list.fifo
+"$program" summary --format json --files-from list.fifo >early.out 2>early.err 3<&- &
+pid=$!
+if reader_of "$pid" "$work/list.fifo" >/dev/null; then
+    kill -INT "$pid"
+    printf '%s\n' "$examples/null-factory.json" "$examples/null-policies.json" >&3
+    exec 3>&-
+    ended "$pid" || fail "SIGINT while listing: the program did not end"
+    [[ $status == 130 ]] || fail "SIGINT while listing: status $status, expected 130"
+    grep -qx 'accel-props: interrupted while listing the profiles (2 found): the summary covers none' early.err ||
+        fail "SIGINT while listing: notice $(cat early.err)"
+    "$validator" "$schema" early.out || fail "SIGINT while listing: the summary is not well-formed"
+else
+    fail "SIGINT while listing: the program never opened the list"
+    kill -KILL "$pid"
+fi
+exec 3>&-
+
+# A list that cannot be read: a closed standard input is one line and status 2.
+status=0
+"$program" summary --files-from - <&- >closed.out 2>closed.err || status=$?
+[[ $status == 2 && $(cat closed.err) == "accel-props: <standard input>: cannot be read: Bad file descriptor" ]] ||
+    fail "a closed standard input as the list: status $status, $(cat closed.err)"
+
+# What the walk does not read is counted and named, in every format: a FIFO
+# named *.json, a dangling link, a link to a directory; a directory named
+# *.json is walked and a link to a profile read.
+mkdir -p skip/inner.json
+cp "$examples"/null-factory.json skip/a.json
+cp "$examples"/null-factory.json skip/inner.json/b.json
+mkfifo skip/x.json
+ln -s nowhere skip/dangling.json
+ln -s inner.json skip/linked
+ln -s a.json skip/alias.json
+timeout 120 "$program" summary skip >skip.out || fail "summary with skipped entries: status $?"
+expected_skipped='skipped by the directory walk: 3
+  skip/dangling.json: a dangling symbolic link
+  skip/linked: a symbolic link to a directory, not followed
+  skip/x.json: a FIFO'
+[[ $(head -1 skip.out) == "3 profiles: 3 ran to the end"* && $(tail -4 skip.out) == "$expected_skipped" ]] ||
+    fail "skipped entries in the table: $(cat skip.out)"
+timeout 120 "$program" summary --format json skip >skip.json || fail "skipped, JSON: status $?"
+"$validator" "$schema" skip.json || fail "skipped, JSON: not valid"
+if ! grep -q '"count": 3,' skip.json || ! grep -q '"message": "a FIFO"' skip.json; then
+    fail "skipped, JSON: $(cat skip.json)"
+fi
+timeout 120 "$program" summary --format jsonl skip >skip.jsonl || fail "skipped, JSON Lines: status $?"
+"$validator" "$schema" skip.jsonl --lines || fail "skipped, JSON Lines: not valid"
+[[ $(grep -c '"end":"skipped"' skip.jsonl) == 3 && $(grep -c '"end":"completed"' skip.jsonl) == 3 ]] ||
+    fail "skipped, JSON Lines: $(cat skip.jsonl)"
+timeout 120 "$program" summary --format html skip >skip.html || fail "skipped, page: status $?"
+if ! grep -q '<h2>Skipped by the directory walk: 3</h2>' skip.html ||
+    ! grep -q '<li><code>skip/x.json</code>: a FIFO</li>' skip.html; then
+    fail "skipped, page: no list of the skipped entries"
+fi
 
 # On a terminal, a run of more than a second keeps a line of progress on
 # standard error, cleared at the end (script(1) gives the terminal). The run

@@ -18,16 +18,17 @@ const instance = await DuckDBInstance.create(":memory:");
 const connection = await instance.connect();
 const rows = (await connection.runAndReadAll(sql)).getRowObjects();
 
-// "key value code count", one per row, from each side.
+// "key value code count", one per row, from each side; the value as JSON, so
+// that an absent key (null) and the values "" and "(none)" stay apart.
 const fromQuery = rows
-  .map((r) => `${r.key} ${r.value ?? "(none)"} ${r.code} ${r.machines}`)
+  .map((r) => `${r.key} ${JSON.stringify(r.value)} ${r.code} ${r.machines}`)
   .sort();
 const summary = JSON.parse(readFileSync(summaryPath, "utf8"));
 const fromSummary = [];
 for (const [key, values] of Object.entries(summary.keys)) {
   for (const v of values) {
     for (const [code, c] of Object.entries(v.codes)) {
-      fromSummary.push(`${key} ${v.value ?? "(none)"} ${code} ${c.count}`);
+      fromSummary.push(`${key} ${JSON.stringify(v.value)} ${code} ${c.count}`);
     }
   }
 }

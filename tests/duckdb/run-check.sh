@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs DuckDB from the lock file into WORK (npm ci), generates profiles,
-# writes their summary as JSON Lines and as JSON, and checks that the
-# documented DuckDB query gives the summary's counts (check.mjs).
+# adds pre-filled values that the filler leaves, writes their summary as
+# JSON Lines and as JSON, and checks that the documented DuckDB query gives
+# the summary's counts (check.mjs).
 #   run-check.sh ACCEL_PROPS GENERATE_PROFILES GUIDE WORK
 set -euo pipefail
 program=$1 generator=$2 guide=$3 work=$4
@@ -16,6 +17,10 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [[ ! -d $work
 fi
 cp "$here/check.mjs" "$work/"
 "$generator" "$work/profiles" 2000 25 >/dev/null
+# Beside them, values pre-filled and left: an empty one, and one that reads
+# like an absent key.
+printf '%s' '{"params":{"AMF_ENABLED":""},"failure":{"call":1,"message":"m"}}' >"$work/profiles/prefilled-empty.json"
+printf '%s' '{"params":{"AMF_ENABLED":"(none)","NVENC_AVAILABLE":"YES"},"failure":{"call":1,"message":"m"}}' >"$work/profiles/prefilled-words.json"
 "$program" summary --format jsonl "$work/profiles" >"$work/machines.jsonl"
 "$program" summary --format json "$work/profiles" >"$work/summary.json"
 node "$work/check.mjs" "$guide" "$work/machines.jsonl" "$work/summary.json"
