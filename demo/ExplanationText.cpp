@@ -152,6 +152,4 @@ std::map<std::string, std::string> reasonTexts(const Explanations& run) {
     return texts;
 }
 
-nlohmann::ordered_json explanationsJson(const Explanations& run) { return reasonTexts(run); }
-
 } // namespace accelprops

@@ -1,11 +1,9 @@
 // The explanations (Explanation.h) rendered for the report: each reason as
-// one line of text, and the report's JSON member of them.
+// one line of text.
 #pragma once
 
 #include <map>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "Explanation.h"
 
@@ -18,8 +16,5 @@ std::string reasonText(const Explanations& run, const AcceleratorExplanation& ac
 
 // Each of the filler's eight keys with its reason's text, in the map's order.
 std::map<std::string, std::string> reasonTexts(const Explanations& run);
-
-// The report's "explanations": an object of those texts by key.
-nlohmann::ordered_json explanationsJson(const Explanations& run);
 
 } // namespace accelprops

@@ -351,6 +351,20 @@ void params(std::string& page, const Outcome& outcome) {
     page += "</section>\n";
 }
 
+// How many bytes of a trace line longer than `limit` to keep: at most
+// `limit`, and none of an escape (`\x01`, `\"`, `\\`) that would be cut in two.
+std::size_t cutAt(std::string_view line, std::size_t limit) {
+    std::size_t kept = 0;
+    while (kept < limit) {
+        const std::size_t next = kept + (line[kept] != '\\' ? 1 : line[kept + 1] == 'x' ? 4 : 2);
+        if (next > limit) {
+            break;
+        }
+        kept = next;
+    }
+    return kept;
+}
+
 // The host calls, while they fit in `budget` bytes, and the references.
 void trace(std::string& page, const Outcome& outcome, const Explanations& run, std::size_t budget) {
     const simhost::Journal& calls = outcome.calls;
@@ -367,9 +381,11 @@ void trace(std::string& page, const Outcome& outcome, const Explanations& run, s
                 "</td><td>";
         for (std::string* part : {&line, &answer}) {
             if (part->size() > kCallTextLimit) {
-                const std::size_t more = part->size() - kCallTextLimit;
-                part->resize(kCallTextLimit);
-                *part += "\xE2\x80\xA6 (" + std::to_string(more) + " bytes more)";
+                const std::size_t kept = cutAt(*part, kCallTextLimit);
+                const std::size_t more = part->size() - kept;
+                part->resize(kept);
+                *part += "\xE2\x80\xA6 (" + std::to_string(more) +
+                         (more == 1 ? " byte more)" : " bytes more)");
             }
         }
         rows += code(line) + "</td><td>" + (answer.empty() ? "" : code(answer)) + "</td></tr>\n";

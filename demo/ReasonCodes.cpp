@@ -1,7 +1,6 @@
 // The reasons' codes and facts as JSON.
 #include "ReasonCodes.h"
 
-#include <map>
 #include <string>
 #include <utility>
 
@@ -111,18 +110,10 @@ ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& ac
     return facts;
 }
 
-ordered_json reasonsJson(const Explanations& run) {
-    std::map<std::string, ordered_json> byKey;
-    for (const AcceleratorExplanation& a : run.accelerators) {
-        for (const Explanation* e : {&a.available, &a.enabled}) {
-            byKey[e->key] = {{"code", reasonCode(e->reason)}, {"facts", factsJson(run, a, *e)}};
-        }
-    }
-    ordered_json reasons = ordered_json::object();
-    for (auto& [key, value] : byKey) {
-        reasons[key] = std::move(value);
-    }
-    return reasons;
+ordered_json reasonJson(const Explanations& run, const AcceleratorExplanation& accelerator,
+                        const Explanation& property) {
+    return {{"code", reasonCode(property.reason)},
+            {"facts", factsJson(run, accelerator, property)}};
 }
 
 } // namespace accelprops

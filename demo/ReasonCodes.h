@@ -34,8 +34,9 @@ std::optional<Reason> reasonOfCode(std::string_view code);
 nlohmann::ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& accelerator,
                                  const Explanation& property);
 
-// The report's "reasons": {"<key>": {"code": ..., "facts": ...}} for each
-// of the filler's eight keys, in the map's order.
-nlohmann::ordered_json reasonsJson(const Explanations& run);
+// One property's entry in the report's "reasons": {"code": ..., "facts": ...}.
+nlohmann::ordered_json reasonJson(const Explanations& run,
+                                  const AcceleratorExplanation& accelerator,
+                                  const Explanation& property);
 
 } // namespace accelprops

@@ -223,74 +223,124 @@ std::string dumped(const ordered_json& value, std::size_t depth) {
     return out;
 }
 
-// Stands for the trace's calls in the document that dump() lays out.
-constexpr const char* kCallsHere = "(the calls)";
+// Writes a JSON object member by member, laid out as dump(2) lays it out
+// at `depth` levels of nesting, so that no whole tree of a large report is
+// held: the 40-times-the-input bound on 64 MiB of params, and the 256 MB
+// bound on the reasons of 60,000 refused entries.
+class ObjectWriter {
+public:
+    ObjectWriter(std::ostream& out, std::size_t depth) : out_(out), depth_(depth) { out_ << "{"; }
 
-void printJson(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
-    ordered_json report;
-    // Made from the maps whole: adding member by member would search the
-    // object for each key.
-    report["map"] = outcome.params;
-    report["prefilled"] = outcome.prefilled;
-    report["notWritten"] = outcome.reading.notWritten;
-    report["failure"] = nullptr;
-    if (outcome.end == End::HostThrew) {
-        report["failure"] = {{"stage", outcome.stage}, {"message", outcome.message}};
+    // Starts the member `key`; its value is written next, at depth() + 1.
+    std::ostream& key(std::string_view key) {
+        out_ << (empty_ ? "\n" : ",\n") << std::string(2 * (depth_ + 1), ' ')
+             << dump(ordered_json(key)) << ": ";
+        empty_ = false;
+        return out_;
     }
-    report["internalError"] = nullptr;
-    if (outcome.end == End::Internal) {
-        report["internalError"] = {{"stage", outcome.stage}, {"message", outcome.message}};
+    void member(std::string_view name, const ordered_json& value) {
+        key(name) << dumped(value, depth_ + 1);
     }
-    const auto& thrown = outcome.reading.thrown;
-    report["fault"] = nullptr;
-    if (outcome.faultArmed) {
-        ordered_json fault = {{"armed", *outcome.faultArmed},
-                              {"status", outcome.faultFired ? "thrown" : "never reached"}};
-        if (outcome.faultFired && thrown) {
-            fault["call"] = thrown->position;
-            fault["op"] = simhost::opName(thrown->op);
+    // A map of strings as an object.
+    void member(std::string_view name, const std::map<std::string, std::string>& map) {
+        ObjectWriter object(key(name), depth_ + 1);
+        for (const auto& [k, value] : map) {
+            object.key(k) << dump(ordered_json(value));
         }
-        report["fault"] = std::move(fault);
+        object.close();
     }
-    std::optional<Explanations> again;
-    if (const Explanations* explanations = explained(options, outcome, again)) {
-        report["explanations"] = explanationsJson(*explanations);
-        report["reasons"] = reasonsJson(*explanations);
+    void close() {
+        if (!empty_) {
+            out_ << "\n" << std::string(2 * depth_, ' ');
+        }
+        out_ << "}";
     }
-    if (!options.trace) {
-        out << dump(report) << "\n";
-        return;
+
+private:
+    std::ostream& out_;
+    std::size_t depth_;
+    bool empty_ = true;
+};
+
+// The report's "reasons": each of the filler's eight keys, in the map's order.
+void writeReasons(ObjectWriter& reasons, const Explanations& run) {
+    std::map<std::string_view, std::pair<const AcceleratorExplanation*, const Explanation*>> byKey;
+    for (const AcceleratorExplanation& a : run.accelerators) {
+        for (const Explanation* e : {&a.available, &a.enabled}) {
+            byKey[e->key] = {&a, e};
+        }
     }
-    ordered_json references = ordered_json::object();
-    for (const References& r : outcome.references) {
-        references[simhost::objectName(r.object)] =
-            handedOutNull(outcome, r.object)
-                ? ordered_json(nullptr)
-                : ordered_json{{"before", r.before}, {"after", r.after}};
+    for (const auto& [key, property] : byKey) {
+        reasons.member(key, reasonJson(run, *property.first, *property.second));
     }
-    report["trace"] = {{"calls", kCallsHere}, {"references", std::move(references)}};
-    // dump() lays out the whole but the trace's calls, which are written in
-    // their place one by one: the 256 MB bound on a trace of long names.
-    const std::string text = dump(report);
-    const std::size_t at = text.rfind(ordered_json(kCallsHere).dump());
-    out.write(text.data(), static_cast<std::streamsize>(at));
-    out << (outcome.calls.empty() ? "[]" : "[\n");
+}
+
+// The trace's calls, one by one.
+void writeCalls(std::ostream& out, const simhost::Journal& calls) {
+    out << (calls.empty() ? "[]" : "[\n");
     bool first = true;
-    for (const simhost::Journal::Record& call : outcome.calls) {
+    for (const simhost::Journal::Record& call : calls) {
         ordered_json entry = {
             {"position", call.position == 0 ? ordered_json(nullptr) : ordered_json(call.position)},
-            {"call", outcome.calls.text(call)}};
+            {"call", calls.text(call)}};
         if (call.kind == simhost::AnswerKind::Threw) {
             entry["threw"] = true;
         } else if (call.kind != simhost::AnswerKind::None) {
-            entry["result"] = resultJson(outcome.calls, call);
+            entry["result"] = resultJson(calls, call);
         }
         out << (first ? "" : ",\n") << "      " << dumped(entry, 3);
         first = false;
     }
-    out << (outcome.calls.empty() ? "" : "\n    ]");
-    const std::size_t after = at + ordered_json(kCallsHere).dump().size();
-    out.write(text.data() + after, static_cast<std::streamsize>(text.size() - after));
+    out << (calls.empty() ? "" : "\n    ]");
+}
+
+void printJson(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
+    ObjectWriter report(out, 0);
+    report.member("map", outcome.params);
+    report.member("prefilled", outcome.prefilled);
+    report.member("notWritten", outcome.reading.notWritten);
+    ordered_json failure = nullptr;
+    if (outcome.end == End::HostThrew) {
+        failure = {{"stage", outcome.stage}, {"message", outcome.message}};
+    }
+    report.member("failure", failure);
+    ordered_json internalError = nullptr;
+    if (outcome.end == End::Internal) {
+        internalError = {{"stage", outcome.stage}, {"message", outcome.message}};
+    }
+    report.member("internalError", internalError);
+    const auto& thrown = outcome.reading.thrown;
+    ordered_json fault = nullptr;
+    if (outcome.faultArmed) {
+        fault = {{"armed", *outcome.faultArmed},
+                 {"status", outcome.faultFired ? "thrown" : "never reached"}};
+        if (outcome.faultFired && thrown) {
+            fault["call"] = thrown->position;
+            fault["op"] = simhost::opName(thrown->op);
+        }
+    }
+    report.member("fault", fault);
+    std::optional<Explanations> again;
+    if (const Explanations* explanations = explained(options, outcome, again)) {
+        report.member("explanations", reasonTexts(*explanations));
+        ObjectWriter reasons(report.key("reasons"), 1);
+        writeReasons(reasons, *explanations);
+        reasons.close();
+    }
+    if (options.trace) {
+        ordered_json references = ordered_json::object();
+        for (const References& r : outcome.references) {
+            references[simhost::objectName(r.object)] =
+                handedOutNull(outcome, r.object)
+                    ? ordered_json(nullptr)
+                    : ordered_json{{"before", r.before}, {"after", r.after}};
+        }
+        ObjectWriter trace(report.key("trace"), 1);
+        writeCalls(trace.key("calls"), outcome.calls);
+        trace.member("references", references);
+        trace.close();
+    }
+    report.close();
     out << "\n";
 }
 

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
+#include "App/AccelerationHelper/NameComparison.h"
 #include "support/Calls.h"
 #include "support/HostTest.h"
 
@@ -217,6 +218,35 @@ TEST_F(CodecQueries, NamesMatchWholeAndByteForByte) {
         EXPECT_EQ(IsAcceleratorEncoderImplListed(Type::IntelMedia), c.found);
         // The name reaches the factory unchanged, empty or not.
         EXPECT_TRUE(IsAcceleratorDecoderAvailable(Type::IntelMedia));
+    }
+}
+
+// The host's strings are its own: one shortened from a longer name keeps
+// the longer name's bytes beyond its end, in the inline buffer or on the
+// heap. Those bytes never take part, for every length the comparison takes
+// apart in words, against names with other bytes there and a fresh one.
+TEST(NameComparison, IgnoresWhatTheStorageHoldsBeyondTheEnd) {
+    // `name` in storage that held `name` followed by `fill`, `total` bytes in all.
+    const auto shortened = [](const std::string& name, char fill, std::size_t total) {
+        std::string s = name + std::string(total - name.size(), fill);
+        s.resize(name.size());
+        return s;
+    };
+    const std::string alphabet = "abcdefghi";
+    for (std::size_t size = 0; size <= alphabet.size(); ++size) {
+        const std::string name = alphabet.substr(0, size);
+        std::string other = name;
+        if (size > 0) {
+            other.back() = 'X';
+        }
+        for (const std::size_t total : {std::size_t{15}, std::size_t{40}}) { // inline, heap
+            SCOPED_TRACE("name of " + std::to_string(size) + " in " + std::to_string(total));
+            const std::string listed = shortened(name, 'Y', total);
+            EXPECT_TRUE(sameName(listed, shortened(name, 'Z', total)));
+            EXPECT_TRUE(sameName(listed, std::string(name)));
+            EXPECT_TRUE(sameName(std::string(name), listed));
+            EXPECT_EQ(sameName(listed, shortened(other, 'Y', total)), size == 0);
+        }
     }
 }
 

@@ -1,14 +1,13 @@
 // The queries of the codec factory's decoder and encoder lists per accelerator.
 #include "App/AccelerationHelper/CodecFactoryQueries.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "App/AccelerationHelper/NameComparison.h"
 #include "host/CoreManager.h"
 #include "host/ICodecFactory.h"
 
@@ -43,35 +42,6 @@ template <Side side> bool codecListTest(AcceleratorType type) {
     const std::string name = AcceleratorTypeToImplName(type);
     const List entries = factory ? entriesForImpl<side>(*factory, name) : List();
     return !entries.empty();
-}
-
-// The bytes at `bytes` as one word, read without regard to alignment.
-template <class Word> Word loadWord(const char* bytes) {
-    Word word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// Same as `listed == name`, as two words up to 8 bytes: the 2 % bound needs it (performance.md).
-inline bool sameName(const std::string& listed, const std::string& name) {
-    const std::size_t size = name.size();
-    if (listed.size() != size) {
-        return false;
-    }
-    const char* a = listed.data();
-    const char* b = name.data();
-    if (size >= 4 && size <= 8) {
-        return loadWord<std::uint32_t>(a) == loadWord<std::uint32_t>(b) &&
-               loadWord<std::uint32_t>(a + size - 4) == loadWord<std::uint32_t>(b + size - 4);
-    }
-    if (size >= 2 && size < 4) {
-        return loadWord<std::uint16_t>(a) == loadWord<std::uint16_t>(b) &&
-               loadWord<std::uint16_t>(a + size - 2) == loadWord<std::uint16_t>(b + size - 2);
-    }
-    if (size < 2) {
-        return size == 0 || *a == *b;
-    }
-    return listed == name;
 }
 
 // Declaration order is clean-up order in reverse: name, list, factory.

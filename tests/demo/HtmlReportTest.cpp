@@ -163,4 +163,43 @@ TEST(HtmlReportTest, TraceBeyondThePageBoundSaysWhatItLeavesOut) {
     EXPECT_THAT(page(R"({"implNames": {"IM_HW": "mfx"}})", false), Not(HasSubstr("id=\"trace\"")));
 }
 
+// A cut keeps the trace line's first 400 bytes, or fewer so as not to split
+// an escape, and says how many of the line's bytes it leaves out: together
+// they are the whole line as the text format prints it.
+TEST(HtmlReportTest, EachCutInTheTraceSaysHowManyBytesItLeavesOut) {
+    const struct {
+        const char* what;
+        std::string name;  // in the profile's JSON
+        std::string shown; // of the answer `"<name>"`, as the text format prints it
+        std::size_t more;  // 0: not cut
+    } cases[] = {
+        {"plain", std::string(1000, 'n'), "\"" + std::string(399, 'n'), 602},
+        {"exactly the limit", std::string(398, 'n'), "\"" + std::string(398, 'n') + "\"", 0},
+        {"one byte beyond", std::string(399, 'n'), "\"" + std::string(399, 'n'), 1},
+        {"an escape ending at the limit", std::string(395, 'n') + "\\u0001\\u0001",
+         "\"" + std::string(395, 'n') + "\\x01", 5},
+        {"an escape across the limit, 3 bytes in", std::string(396, 'n') + "\\u0001\\u0001",
+         "\"" + std::string(396, 'n'), 9},
+        {"an escape across the limit, 1 byte in", std::string(398, 'n') + "\\u0001",
+         "\"" + std::string(398, 'n'), 5},
+        {"an escaped quote across the limit", std::string(398, 'n') + "\\\"xx",
+         "\"" + std::string(398, 'n'), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = page(R"({"implNames": {"IM_HW": ")" + c.name + R"("}})");
+        const std::string row = "<code>AcceleratorTypeToImplName(1)</code></td><td><code>";
+        const std::size_t at = text.find(row);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t from = at + row.size();
+        const std::string cell = text.substr(from, text.find("</code>", from) - from);
+        std::string expected = escaped(c.shown);
+        if (c.more > 0) {
+            expected += "\xE2\x80\xA6 (" + std::to_string(c.more) +
+                        (c.more == 1 ? " byte more)" : " bytes more)");
+        }
+        EXPECT_EQ(cell, expected);
+    }
+}
+
 } // namespace

@@ -177,6 +177,12 @@ TEST_F(RecorderTest, TextThatIsNotUtf8IsReportedWhereverItIsWritten) {
         bool written;
     } places[] = {
         {"an implementation name", [&](auto& c) { c.implNames[1] = bad; }, true},
+        {"an implementation name, the factory null: written under implNames alone",
+         [&](auto& c) {
+             c.implNames[1] = bad;
+             c.nullFactory = true;
+         },
+         true},
         {"the decoder side's names", [&](auto& c) { c.decoderImplNames.push_back(bad); }, true},
         {"the encoder side's names", [&](auto& c) { c.encoderImplNames.push_back(bad); }, true},
         {"a decoder entry", [&](auto& c) { c.decoders["mfx"].push_back(bad); }, true},
