@@ -334,7 +334,12 @@ TEST(Explain, AStoppedRunGivesNoAnswerItNeverGot) {
     const auto factsByKey = [](const FillerRun& r) {
         const accelprops::Explanations run =
             accelprops::explain(r.calls, {}, r.params, false, accelprops::Detail::Entries);
-        nlohmann::ordered_json reasons = accelprops::reasonsJson(run);
+        nlohmann::ordered_json reasons = nlohmann::ordered_json::object();
+        for (const accelprops::AcceleratorExplanation& a : run.accelerators) {
+            for (const accelprops::Explanation* e : {&a.available, &a.enabled}) {
+                reasons[e->key] = accelprops::reasonJson(run, a, *e);
+            }
+        }
         return reasons;
     };
     for (const auto& [name, core] : cores) {
