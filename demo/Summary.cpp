@@ -141,10 +141,22 @@ std::string readList(const std::string& list) {
     }
     std::string text;
     std::array<char, 1 << 16> chunk{};
-    std::size_t got = 0;
-    errno = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         text.append(chunk.data(), got);
+        if (got == chunk.size()) {
+            continue;
+        }
+        // A read cut short by a signal (where the handler does not restart
+        // it): SIGINT ends the list where it is, any other signal goes on.
+        if (std::ferror(file) != 0 && errno == EINTR) {
+            std::clearerr(file);
+            if (interrupted == 0) {
+                continue;
+            }
+        }
+        break;
     }
     const int error = std::ferror(file) != 0 ? errno : 0;
     const bool failed = std::ferror(file) != 0;

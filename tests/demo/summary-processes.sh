@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The summary's processes: a worker killed during its profile loses that
-# profile alone; SIGINT stops the run within a second with a partial,
-# well-formed summary, also while the paths are listed; directory loops end;
-# a NUL-separated list; a list that cannot be read; what the walk skips; a
-# profile file named like the command.
+# profile alone; SIGINT stops the run without waiting for a blocked worker,
+# with a partial, well-formed summary, also while the paths are listed;
+# directory loops end; a NUL-separated list; a list that cannot be read;
+# what the walk skips; progress on a terminal; a profile file named like the
+# command.
 #   summary-processes.sh ACCEL_PROPS VALIDATOR SCHEMA EXAMPLES
 set -euo pipefail
 program=$1 validator=$2 schema=$3 examples=$4
@@ -121,7 +122,8 @@ printf '%s\0%s\0' "$examples/null-factory.json" "$examples" >list
 grep -q '^10 profiles: 8 ran to the end' nul.out || fail "--null: $(head -1 nul.out)"
 
 # SIGINT while the list of paths is still being read: no profile is run,
-# the summary of none is written and the status is 130.
+# the summary of none is written and the status is 130. How many paths were
+# read by then depends on whether the signal cut the read short.
 mkfifo list.fifo
 exec 3<>list.fifo
 "$program" summary --format json --files-from list.fifo >early.out 2>early.err 3<&- &
@@ -132,7 +134,7 @@ if reader_of "$pid" "$work/list.fifo" >/dev/null; then
     exec 3>&-
     ended "$pid" || fail "SIGINT while listing: the program did not end"
     [[ $status == 130 ]] || fail "SIGINT while listing: status $status, expected 130"
-    grep -qx 'accel-props: interrupted while listing the profiles (2 found): the summary covers none' early.err ||
+    grep -Eqx 'accel-props: interrupted while listing the profiles \([0-2] found\): the summary covers none' early.err ||
         fail "SIGINT while listing: notice $(cat early.err)"
     "$validator" "$schema" early.out || fail "SIGINT while listing: the summary is not well-formed"
 else
