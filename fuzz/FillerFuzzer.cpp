@@ -16,7 +16,7 @@
 
 #include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
 #include "HostInput.h"
-#include "Profile.h"
+#include "reading/Profile.h"
 #include "ReferenceModel.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "simhost/SimHost.h"

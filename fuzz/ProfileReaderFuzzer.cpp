@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "BadInput.h"
-#include "JsonText.h"
-#include "Profile.h"
-#include "Record.h"
-#include "Report.h"
-#include "Run.h"
+#include "common/BadInput.h"
+#include "reading/JsonReader.h"
+#include "reading/Profile.h"
+#include "running/Record.h"
+#include "render/text/ReportText.h"
+#include "running/Run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
-#include "Profile.h"
+#include "reading/Profile.h"
 #include "robustness/ThrowSweep.h"
 #include "support/HostTest.h"
 

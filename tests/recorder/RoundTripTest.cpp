@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
-#include "Profile.h"
+#include "reading/Profile.h"
 #include "RandomHost.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "support/HostTest.h"

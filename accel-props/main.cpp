@@ -1,0 +1,338 @@
+// accel-props: loads the accelerators properties filler the way the host
+// does, runs it against the simulated host set up from a host profile, and
+// prints the property map it leaves; every exit status is listed in kFooter.
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+
+#include "common/BadInput.h"
+#include "common/BinaryOutput.h"
+#include "reading/DefaultProfile.h"
+#include "many/Diff.h"
+#include "common/DisplayText.h"
+#include "render/html/ReportPage.h"
+#include "reading/Profile.h"
+#include "running/Record.h"
+#include "render/text/ReportText.h"
+#include "running/Run.h"
+#include "many/Summary.h"
+
+namespace {
+
+using namespace accelprops;
+
+// The exit statuses; kFooter says what each means, the text the docs are checked against.
+constexpr int kExitHostThrew = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitWriteFailed = 3;
+constexpr int kExitInternal = 4;
+
+constexpr const char* kFooter = R"(Examples:
+  accel-props                                   the built-in machine
+  accel-props examples/null-policies.json       a profile of your own
+  accel-props --trace examples/host-failure.json
+  accel-props --explain examples/listed-not-enabled.json
+  accel-props --format json > props.json
+  accel-props --format html --trace examples/host-failure.json > report.html
+  accel-props --record examples/null-policies.json   the host profile recorder's view
+  generate-profile | accel-props -               the profile from standard input
+  accel-props summary profiles/                 many profiles ("summary --help")
+  accel-props diff before.json after.json       what changed ("diff --help")
+
+Exit status:
+  0  the filler ran to the end
+  1  the host threw: the map as the filler left it is printed, the exception's
+     message goes to standard error
+  2  bad input (command line or profile; a profile is at most 64 MiB): one
+     line on standard error
+  3  the report could not be written (a full disk; a closed pipe too on
+     Windows, where on Linux the system ends the program with SIGPIPE, which
+     shells show as 141)
+  4  internal error of accel-props (memory ran out, or an exception that the
+     host did not throw): one line on standard error
+Profiles are described in docs/host-profiles.md, and by the JSON Schema
+docs/host-profile.schema.json; --print-default shows the built-in one as a
+starting point.)";
+
+struct DiffOptions {
+    std::string format = "table";
+    std::string a;
+    std::string b;
+};
+
+struct Options {
+    std::optional<SummaryOptions> summary;
+    std::optional<DiffOptions> diff;
+    std::optional<std::string> profilePath;
+    std::string format = "table";
+    bool trace = false;
+    bool explain = false;
+    bool printDefault = false;
+    bool record = false;
+};
+
+constexpr const char* kSummaryFooter = R"(Examples:
+  accel-props summary profiles/                 every *.json under profiles/
+  accel-props summary --format jsonl profiles/ > machines.jsonl
+  find . -name '*.json' -print0 | accel-props summary --null --files-from -
+
+Each profile runs as a single run would, against its own simulated host, in
+worker processes (one per core unless --jobs says); the result is the same
+whatever their number.
+
+Exit status:
+  0    the summary was written (bad profiles and host failures are counted in it)
+  2    bad input: the command line, a path given that does not exist, or a
+       directory or list that cannot be read
+  3    the summary could not be written
+  4    internal error of accel-props
+  130  interrupted (SIGINT): the summary of the profiles read so far)";
+
+CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string& format) {
+    CLI::App* command = app.add_subcommand(
+        "summary", "Run many profiles and count, per key, the machines per value and reason");
+    command->add_option("paths", summary.paths,
+                        "Profiles, and directories read recursively for *.json files");
+    command
+        ->add_option("--format", format,
+                     "Output: a table, JSON, JSON Lines (one machine a line) or one HTML page")
+        ->check(CLI::IsMember({"table", "json", "jsonl", "html"}))
+        ->default_str("table");
+    command->add_option("--files-from", summary.filesFrom,
+                        "Read more paths from a file (- for standard input), one a line");
+    command->add_flag("--null", summary.nul,
+                      "The paths of --files-from are separated by NUL bytes");
+    command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
+        ->check(CLI::PositiveNumber);
+    command->footer(kSummaryFooter);
+    return command;
+}
+
+constexpr const char* kDiffFooter = R"(Examples:
+  accel-props diff before.json after.json
+  accel-props diff --format json before.json after.json
+
+Exit status, as diff(1):
+  0  the eight values are equal and the runs ended alike (answers may differ: they are listed)
+  1  the values differ, or the runs ended differently (e.g. one threw, the other ran to the end)
+  2  bad input: the command line or either profile, one line on standard error
+  3  the diff could not be written
+  4  internal error of accel-props)";
+
+CLI::App* addDiffCommand(CLI::App& app, DiffOptions& diff) {
+    CLI::App* command = app.add_subcommand(
+        "diff", "Run two profiles and show which values changed, why, and the answers that did");
+    command->add_option("a", diff.a, "The first profile (- reads standard input)")->required();
+    command->add_option("b", diff.b, "The second profile")->required();
+    command->add_option("--format", diff.format, "Output: a table, JSON or one HTML page")
+        ->check(CLI::IsMember({"table", "json", "html"}))
+        ->default_str("table");
+    command->footer(kDiffFooter);
+    return command;
+}
+
+// Parses the command line; nullopt once help has been printed.
+std::optional<Options> parseCommandLine(int argc, char** argv) {
+    Options options;
+    CLI::App app("Shows the eight accelerator properties that the filler reports for a "
+                 "simulated host.",
+                 "accel-props");
+    // "/x" is a path on every platform, never an option as Windows programs
+    // may take it: the same command line means the same everywhere.
+    app.allow_windows_style_options(false);
+    app.add_option(
+        "profile", options.profilePath,
+        "Host profile (JSON; - reads standard input); the built-in machine when omitted");
+    app.add_option("--format", options.format,
+                   "Output: an aligned table, JSON, or one HTML page (explained, with the "
+                   "host's answers and a button copying the --explain text)")
+        ->check(CLI::IsMember({"table", "json", "html"}))
+        ->default_str("table");
+    app.add_flag("--trace", options.trace,
+                 "Add the host calls with their answers and each object's reference counts");
+    app.add_flag("--explain", options.explain,
+                 "Say after each property why it has its value, from the host's answers");
+    CLI::Option* record =
+        app.add_flag("--record", options.record,
+                     "Print the profile that the host profile recorder records of the simulated "
+                     "host set up from the profile, instead of running the filler");
+    CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
+                                             "Print the built-in profile and exit");
+    for (CLI::Option* option : app.get_options()) {
+        if (option != printDefault && option->get_name() != "--help") {
+            printDefault->excludes(option);
+        }
+    }
+    for (const char* name : {"--format", "--trace", "--explain"}) {
+        record->excludes(app.get_option(name));
+    }
+    app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
+    app.footer(kFooter);
+    SummaryOptions summary;
+    std::string summaryFormat = "table";
+    CLI::App* summaryCommand = addSummaryCommand(app, summary, summaryFormat);
+    DiffOptions diff;
+    CLI::App* diffCommand = addDiffCommand(app, diff);
+    try {
+        app.parse(argc, argv);
+        if (summaryCommand->parsed() || diffCommand->parsed()) {
+            for (const CLI::Option* option : app.get_options()) {
+                if (option->count() > 0) {
+                    throw CLI::ExcludesError(option->get_name(),
+                                             summaryCommand->parsed() ? "summary" : "diff");
+                }
+            }
+        }
+        if (diffCommand->parsed()) {
+            options.diff = std::move(diff);
+        }
+        if (summaryCommand->parsed()) {
+            summary.format = summaryFormat == "json"    ? SummaryFormat::Json
+                             : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
+                             : summaryFormat == "html"  ? SummaryFormat::Html
+                                                        : SummaryFormat::Table;
+            options.summary = std::move(summary);
+        }
+    } catch (const CLI::CallForHelp&) {
+        if (summaryCommand->parsed() || diffCommand->parsed()) {
+            std::cout << (summaryCommand->parsed() ? summaryCommand : diffCommand)->help() << "\n";
+        } else {
+            std::cout << app.help();
+        }
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << "\n";
+        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        throw BadInput(std::string(error.what()) + " (see --help)");
+    }
+    return options;
+}
+
+// Flushes the report; kExitWriteFailed, said on standard error, when any of
+// it could not be written. `earlier`: errno as the writes of the report left
+// it, which names the failure of a write that happened before the flush.
+int finishOutput(int earlier = 0) {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) {
+        return 0;
+    }
+    const int error = errno != 0 ? errno : earlier;
+    std::cerr << "accel-props: cannot write the report to standard output: "
+              << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
+    return kExitWriteFailed;
+}
+
+int run(int argc, char** argv) {
+    const std::optional<Options> options = parseCommandLine(argc, argv);
+    if (!options || !options->summary) {
+        releaseInterrupts();
+    }
+    if (!options) {
+        return finishOutput();
+    }
+    if (options->summary) {
+        errno = 0;
+        const int status = printSummary(std::cout, std::cerr, *options->summary);
+        if (const int written = finishOutput(errno); written != 0) {
+            return written;
+        }
+        return status;
+    }
+    if (options->diff) {
+        errno = 0;
+        const DiffFormat format = options->diff->format == "json"   ? DiffFormat::Json
+                                  : options->diff->format == "html" ? DiffFormat::Html
+                                                                    : DiffFormat::Table;
+        const int status = printDiff(std::cout, format, options->diff->a, options->diff->b);
+        if (const int written = finishOutput(errno); written != 0) {
+            return written;
+        }
+        return status;
+    }
+    if (options->printDefault) {
+        errno = 0;
+        std::cout << defaultProfileText();
+        return finishOutput(errno);
+    }
+    Profile profile = options->profilePath
+                          ? loadProfile(*options->profilePath)
+                          : parseProfile(defaultProfileText(), kDefaultProfileName);
+    if (options->record) {
+        errno = 0;
+        printRecording(std::cout, std::cerr, std::move(profile));
+        return finishOutput(errno);
+    }
+    const RunInfo info{!options->profilePath          ? std::string(kDefaultProfileName)
+                       : *options->profilePath == "-" ? std::string(kStandardInputName)
+                                                      : *options->profilePath,
+                       profile.description, ACCEL_PROPS_VERSION};
+    const Format format = options->format == "json"   ? Format::Json
+                          : options->format == "html" ? Format::Html
+                                                      : Format::Table;
+    // The page always explains.
+    const bool explain = options->explain || format == Format::Html;
+    const Outcome outcome =
+        runFiller(std::move(profile), explain ? Detail::Entries : Detail::Values);
+    const ReportOptions report{format, options->trace, options->explain};
+    errno = 0;
+    if (format == Format::Html) {
+        printHtmlReport(std::cout, info, report, outcome);
+    } else {
+        printReport(std::cout, report, outcome);
+    }
+    if (const int status = finishOutput(errno); status != 0) {
+        return status;
+    }
+    switch (outcome.end) {
+    case End::Completed:
+        break;
+    case End::HostThrew:
+        std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
+                  << quotedExcerpt(outcome.message) << "\n";
+        return kExitHostThrew;
+    case End::Internal:
+        std::cerr << "accel-props: internal error in " << outcome.stage << ": "
+                  << oneLine(outcome.message) << "\n";
+        return kExitInternal;
+    }
+    if (outcome.faultArmed && !outcome.faultFired) {
+        std::cerr << "accel-props: note: the profile's failure, at " << *outcome.faultArmed
+                  << ", was never reached\n";
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    holdInterrupts();
+    useBinaryOutput();
+    try {
+        return run(argc, argv);
+    } catch (const BadInput& error) {
+        std::cerr << "accel-props: " << oneLine(error.what()) << "\n";
+        return kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "accel-props: internal error: out of memory\n";
+        return kExitInternal;
+    } catch (const std::exception& error) {
+        std::cerr << "accel-props: internal error: " << inQuotes(error.what()) << "\n";
+        return kExitInternal;
+    } catch (...) {
+        std::cerr << "accel-props: internal error: an exception of unknown type\n";
+        return kExitInternal;
+    }
+}

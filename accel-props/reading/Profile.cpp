@@ -1,0 +1,282 @@
+// Reading host profiles: JSON text, then the schema, then the checks that
+// no schema can express.
+#include "reading/Profile.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <set>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+# include <fcntl.h>
+# include <io.h>
+#endif
+
+#include <nlohmann/json.hpp>
+
+#include "common/Accelerators.h"
+#include "common/BadInput.h"
+#include "reading/JsonPath.h"
+#include "reading/JsonReader.h"
+#include "reading/ProfileSchema.h"
+
+namespace accelprops {
+namespace {
+
+using nlohmann::json;
+
+std::optional<Accelerator> acceleratorNamed(std::string_view name) {
+    for (const Accelerator& a : kAccelerators) {
+        if (name == a.prefix || name == std::to_string(a.value)) {
+            return a;
+        }
+    }
+    return std::nullopt;
+}
+
+// What an operation may be called in "failure": {"op": ...} besides its
+// qualified name: the text after the last "::".
+std::string_view shortName(std::string_view qualified) {
+    const std::size_t colons = qualified.rfind("::");
+    return colons == std::string_view::npos ? qualified : qualified.substr(colons + 2);
+}
+
+// Reads a document that conforms to the profile schema into a Profile and
+// checks what the schema cannot say, naming the offending value's path.
+class Reader {
+public:
+    Reader(JsonDocument& document, std::string_view origin)
+        : document_(document), origin_(origin) {}
+
+    // Moves the strings out of the document, and drops each part once read,
+    // so that a large profile is not held twice.
+    Profile read() {
+        Profile profile;
+        simhost::MediaCore& core = profile.mediaCore;
+        for (const auto& [key, value] : document_.root().items()) {
+            if (key == "implNames") {
+                readImplNames(value, key, core);
+            } else if (key == "codecFactory") {
+                readFactory(value, core);
+            } else if (key == "encoderPolicy") {
+                readPolicy(value, core.nullEncoderPolicy, core.encoderDisabled);
+            } else if (key == "decoderPolicy") {
+                readPolicy(value, core.nullDecoderPolicy, core.decoderDisabled);
+            } else if (key == "failure") {
+                profile.failure = readFailure(value, key);
+            } else if (key == "params") {
+                profile.params = takeStringMap(value);
+            } else if (key == "description") {
+                profile.description = take(value);
+            }
+            value = nullptr;
+        }
+        return profile;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& path, const std::string& what) const {
+        throw BadInput(std::string(origin_) + ": " + path + ": " + what);
+    }
+
+    void readImplNames(const json& value, const std::string& path, simhost::MediaCore& core) const {
+        std::map<std::int32_t, std::string> namedAs;
+        for (const auto& [key, name] : value.items()) {
+            const auto accelerator = acceleratorNamed(key);
+            if (!accelerator) { // the schema lists the same names
+                fail(memberPath(path, key),
+                     "unknown accelerator (known: " + knownAccelerators() + ")");
+            }
+            const auto [earlier, fresh] = namedAs.emplace(accelerator->value, key);
+            if (!fresh) {
+                fail(path, std::string(accelerator->prefix) + " is named twice, as " +
+                               quotedExcerpt(earlier->second) + " and as " + quotedExcerpt(key));
+            }
+            core.implNames[accelerator->value] = name.get<std::string>();
+        }
+    }
+
+    static std::string take(json& value) { return std::move(value.get_ref<std::string&>()); }
+
+    simhost::Names takeNames(json& array) {
+        simhost::Names names = document_.takeStrings(array);
+        array = nullptr;
+        return names;
+    }
+
+    // Moves each member of `object` out, key and value, giving the tree's
+    // memory back member by member: the tree and what is read from it are
+    // not held at once (the bound on millions of members).
+    template <typename Take> static void drain(json& object, const Take& take) {
+        auto& members = object.get_ref<json::object_t&>();
+        while (!members.empty()) {
+            auto member = members.extract(members.begin());
+            take(std::move(member.key()), member.mapped());
+        }
+    }
+
+    static std::map<std::string, std::string> takeStringMap(json& object) {
+        std::map<std::string, std::string> taken;
+        drain(object, [&taken](std::string&& key, json& value) {
+            taken.emplace_hint(taken.end(), std::move(key), take(value));
+        });
+        return taken;
+    }
+
+    std::map<std::string, simhost::Names> takeNameLists(json& object) {
+        std::map<std::string, simhost::Names> taken;
+        drain(object, [&](std::string&& key, json& value) {
+            taken.emplace_hint(taken.end(), std::move(key), takeNames(value));
+        });
+        return taken;
+    }
+
+    void readFactory(json& value, simhost::MediaCore& core) {
+        if (value.is_null()) {
+            core.nullFactory = true;
+            return;
+        }
+        for (const auto& [key, member] : value.items()) {
+            if (key == "decoderImplNames") {
+                core.decoderImplNames = takeNames(member);
+            } else if (key == "encoderImplNames") {
+                core.encoderImplNames = takeNames(member);
+            } else if (key == "decoders") {
+                core.decoders = takeNameLists(member);
+            } else if (key == "encoders") {
+                core.encoders = takeNameLists(member);
+            }
+        }
+    }
+
+    void readPolicy(json& value, bool& null,
+                    std::set<std::pair<std::string, std::string>>& disabled) {
+        if (value.is_null()) {
+            null = true;
+            return;
+        }
+        if (const auto entries = value.find("disabled"); entries != value.end()) {
+            for (const auto& [impl, names] : entries->items()) {
+                for (std::string& entry : takeNames(names)) {
+                    disabled.emplace(std::move(entry), impl);
+                }
+            }
+        }
+    }
+
+    simhost::Op operation(const std::string& name, const std::string& path) const {
+        std::vector<simhost::Op> matches;
+        for (std::size_t i = 0; i < simhost::kOpCount; ++i) {
+            const auto op = static_cast<simhost::Op>(i);
+            if (name == simhost::opName(op)) {
+                matches.assign(1, op);
+                break;
+            }
+            if (name == shortName(simhost::opName(op))) {
+                matches.push_back(op);
+            }
+        }
+        if (matches.empty()) {
+            fail(path, "unknown host operation " + quotedExcerpt(name) +
+                           " (docs/host-profiles.md lists them)");
+        }
+        if (matches.size() > 1) {
+            std::string candidates;
+            for (const simhost::Op op : matches) {
+                candidates += candidates.empty() ? "" : ", ";
+                candidates += simhost::opName(op);
+            }
+            fail(path, quotedExcerpt(name) + " is ambiguous: name one of " + candidates);
+        }
+        if (simhost::isNoThrow(matches.front())) {
+            fail(path, std::string(simhost::opName(matches.front())) +
+                           " runs in destructors and never throws");
+        }
+        return matches.front();
+    }
+
+    Failure readFailure(const json& value, const std::string& path) const {
+        Failure failure;
+        if (const auto op = value.find("op"); op != value.end()) {
+            failure.op = operation(op->get<std::string>(), memberPath(path, "op"));
+        } else {
+            const auto call = value["call"].get<std::uint64_t>();
+            if (call > std::numeric_limits<std::size_t>::max()) {
+                fail(memberPath(path, "call"), "fault position " + std::to_string(call) +
+                                                   " is beyond what this machine counts");
+            }
+            failure.call = value["call"].get<std::size_t>();
+        }
+        failure.message = value["message"].get<std::string>();
+        return failure;
+    }
+
+    JsonDocument& document_;
+    std::string_view origin_;
+};
+
+// Reads `file` chunk by chunk as the parser asks, so that input it refuses
+// is not read on.
+Profile parseFile(std::FILE* file, std::string_view origin) {
+    const ReadBytes read = [file, origin](char* into, std::size_t size) {
+        errno = 0;
+        const std::size_t got = std::fread(into, 1, size, file);
+        if (got == 0 && std::ferror(file) != 0) {
+            cannotRead(origin, errno);
+        }
+        return got;
+    };
+    JsonDocument document = parseJson(read, origin);
+    checkProfileSchema(document, origin);
+    return Reader(document, origin).read();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+Profile parseProfile(std::string_view text, std::string_view origin) {
+    JsonDocument document = parseJson(text, origin);
+    checkProfileSchema(document, origin);
+    return Reader(document, origin).read();
+}
+
+Profile loadProfile(const std::string& path) {
+    if (path.empty()) {
+        throw BadInput("the profile path is empty (leave it out for the built-in profile)");
+    }
+    if (path == "-") {
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        return parseFile(stdin, kStandardInputName);
+    }
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+    }
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        cannotRead(path, errno);
+    }
+    return parseFile(file.get(), path);
+}
+
+std::string describe(const Failure& failure) {
+    if (failure.op) {
+        return std::string("the first call of ") + simhost::opName(*failure.op);
+    }
+    return "fault position " + std::to_string(failure.call);
+}
+
+} // namespace accelprops
