@@ -23,6 +23,7 @@
 #include "render/html/ReportPage.h"
 #include "reading/Profile.h"
 #include "running/Record.h"
+#include "render/text/EndText.h"
 #include "render/text/ReportText.h"
 #include "running/Run.h"
 #include "many/Summary.h"
@@ -296,17 +297,9 @@ int run(int argc, char** argv) {
     if (const int status = finishOutput(errno); status != 0) {
         return status;
     }
-    switch (outcome.end) {
-    case End::Completed:
-        break;
-    case End::HostThrew:
-        std::cerr << "accel-props: the host threw in " << outcome.stage << ": "
-                  << quotedExcerpt(outcome.message) << "\n";
-        return kExitHostThrew;
-    case End::Internal:
-        std::cerr << "accel-props: internal error in " << outcome.stage << ": "
-                  << oneLine(outcome.message) << "\n";
-        return kExitInternal;
+    if (outcome.end != RunEnd::Completed) {
+        std::cerr << "accel-props: " << endText(outcome, quotedExcerpt, oneLine) << "\n";
+        return outcome.end == RunEnd::HostThrew ? kExitHostThrew : kExitInternal;
     }
     if (outcome.faultArmed && !outcome.faultFired) {
         std::cerr << "accel-props: note: the profile's failure, at " << *outcome.faultArmed

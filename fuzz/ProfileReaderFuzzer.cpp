@@ -55,7 +55,7 @@ void checkRefusal(const std::string& message, std::string_view input) {
 // Every form of the report on one run, and the recorder's view of the host.
 void runAndReport(const accelprops::Profile& profile, std::string_view input) {
     const accelprops::Outcome outcome = accelprops::runFiller(profile);
-    if (outcome.end == accelprops::End::Internal) {
+    if (outcome.end == accelprops::RunEnd::Internal) {
         fault("internal error in " + outcome.stage + ": " + outcome.message, input);
     }
     for (const auto format : {accelprops::Format::Table, accelprops::Format::Json}) {

@@ -22,6 +22,9 @@ std::string shown(std::string_view text);
 // before a value that the filler left as the profile filled it.
 std::string heldValue(const std::optional<std::string>& value, bool written);
 
+// `text` as it is: for a message that needs no escapes where it is shown.
+inline std::string verbatim(std::string_view text) { return std::string(text); }
+
 // `text` with its control bytes escaped as \xNN and nothing else changed:
 // a message of one line for standard error.
 std::string oneLine(std::string_view text);

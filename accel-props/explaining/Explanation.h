@@ -4,6 +4,7 @@
 // as the report's text and JSON.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -173,5 +174,26 @@ struct Explanations {
     // keys when it threw later. A key the map held before may still stand in it.
     std::vector<std::string> notWritten;
 };
+
+// One of the filler's keys with the accelerator it belongs to.
+struct KeyExplanation {
+    const AcceleratorExplanation* accelerator = nullptr;
+    const Explanation* property = nullptr;
+};
+
+// The eight properties of `run` in the map's order (keysInMapOrder()): the
+// order in which every format lists them.
+inline std::array<KeyExplanation, kKeys> inMapOrder(const Explanations& run) {
+    std::array<KeyExplanation, kKeys> keys;
+    std::size_t i = 0;
+    for (const AcceleratorExplanation& a : run.accelerators) {
+        keys[i++] = {&a, &a.available};
+        keys[i++] = {&a, &a.enabled};
+    }
+    std::sort(keys.begin(), keys.end(), [](const KeyExplanation& x, const KeyExplanation& y) {
+        return x.property->key < y.property->key;
+    });
+    return keys;
+}
 
 } // namespace accelprops

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/DisplayText.h"
+#include "render/json/JsonText.h"
+#include "render/text/EndText.h"
 #include "explaining/ExplanationText.h"
 #include "many/Machine.h"
 #include "render/html/ManyPages.h"
@@ -29,18 +31,6 @@ struct Compared {
 
 Compared runProfile(const std::string& path) {
     return {path, runFiller(loadProfile(path), Detail::Entries)};
-}
-
-std::string endText(const Outcome& outcome) {
-    switch (outcome.end) {
-    case End::Completed:
-        return "ran to the end";
-    case End::HostThrew:
-        return "the host threw in " + outcome.stage + ": " + inQuotes(outcome.message);
-    case End::Internal:
-        return "internal error in " + outcome.stage + ": " + outcome.message;
-    }
-    return "";
 }
 
 std::optional<std::string> valueOf(const Outcome& outcome, const std::string& key) {
@@ -217,9 +207,9 @@ ordered_json sideJson(const Compared& side, const KeyReading& reading) {
 ordered_json runJson(const Compared& side) {
     const Outcome& o = side.outcome;
     return {{"file", side.file},
-            {"end", endingCode(endingOf(o.end))},
-            {"stage", o.end == End::Completed ? ordered_json(nullptr) : ordered_json(o.stage)},
-            {"message", o.end == End::Completed ? ordered_json(nullptr) : ordered_json(o.message)}};
+            {"end", endCode(machineEndOf(o.end))},
+            {"stage", o.end == RunEnd::Completed ? ordered_json(nullptr) : ordered_json(o.stage)},
+            {"message", o.end == RunEnd::Completed ? ordered_json(nullptr) : ordered_json(o.message)}};
 }
 
 } // namespace
@@ -284,12 +274,12 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
         if (format == DiffFormat::Html) {
             printDiffPage(out, diff);
         } else {
-            out << diff.dump(2, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+            out << jsonText(diff) << "\n";
         }
         return status;
     }
-    out << "--- " << shown(a.file) << ": " << endText(a.outcome) << "\n";
-    out << "+++ " << shown(b.file) << ": " << endText(b.outcome) << "\n";
+    out << "--- " << shown(a.file) << ": " << endText(a.outcome, inQuotes, verbatim) << "\n";
+    out << "+++ " << shown(b.file) << ": " << endText(b.outcome, inQuotes, verbatim) << "\n";
     if (differing.empty()) {
         out << "the eight values are equal\n";
     }

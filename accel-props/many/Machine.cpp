@@ -12,6 +12,7 @@
 
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
+#include "render/json/JsonText.h"
 #include "reading/Profile.h"
 #include "explaining/ReasonCodes.h"
 #include "running/Run.h"
@@ -21,9 +22,7 @@ namespace {
 
 using nlohmann::ordered_json;
 
-std::string dumpLine(const ordered_json& value) {
-    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
+std::string dumpLine(const ordered_json& value) { return jsonText(value, -1); }
 
 ordered_json lineOf(const std::string& path, const char* end, const ordered_json& stage,
                     const ordered_json& message) {
@@ -32,7 +31,7 @@ ordered_json lineOf(const std::string& path, const char* end, const ordered_json
 }
 
 std::size_t keyIndex(const std::string& key) {
-    const auto& keys = machineKeys();
+    const auto& keys = keysInMapOrder();
     return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
 }
 
@@ -59,46 +58,32 @@ std::string takeBytes(const std::string& in, std::size_t& at) {
 
 } // namespace
 
-const char* endingCode(Ending ending) {
+const char* endCode(MachineEnd ending) {
     switch (ending) {
-    case Ending::Completed:
+    case MachineEnd::Completed:
         return "completed";
-    case Ending::HostThrew:
+    case MachineEnd::HostThrew:
         return "host-threw";
-    case Ending::InternalError:
+    case MachineEnd::InternalError:
         return "internal-error";
-    case Ending::BadInput:
+    case MachineEnd::BadInput:
         return "bad-input";
-    case Ending::WorkerDied:
+    case MachineEnd::WorkerDied:
         return "worker-died";
     }
     return "";
 }
 
-Ending endingOf(End end) {
+MachineEnd machineEndOf(RunEnd end) {
     switch (end) {
-    case End::Completed:
+    case RunEnd::Completed:
         break;
-    case End::HostThrew:
-        return Ending::HostThrew;
-    case End::Internal:
-        return Ending::InternalError;
+    case RunEnd::HostThrew:
+        return MachineEnd::HostThrew;
+    case RunEnd::Internal:
+        return MachineEnd::InternalError;
     }
-    return Ending::Completed;
-}
-
-const std::array<std::string, kKeys>& machineKeys() {
-    static const std::array<std::string, kKeys> keys = [] {
-        std::array<std::string, kKeys> all;
-        std::size_t i = 0;
-        for (const Accelerator& a : kAccelerators) {
-            all[i++] = availableKey(a);
-            all[i++] = enabledKey(a);
-        }
-        std::sort(all.begin(), all.end());
-        return all;
-    }();
-    return keys;
+    return MachineEnd::Completed;
 }
 
 Machine readMachine(const std::string& path, bool line) {
@@ -107,25 +92,25 @@ Machine readMachine(const std::string& path, bool line) {
     try {
         profile = loadProfile(path);
     } catch (const BadInput& error) {
-        machine.ending = Ending::BadInput;
+        machine.ending = MachineEnd::BadInput;
         machine.message = oneLine(error.what());
         if (line) {
             machine.line =
-                dumpLine(lineOf(path, endingCode(machine.ending), nullptr, machine.message));
+                dumpLine(lineOf(path, endCode(machine.ending), nullptr, machine.message));
         }
         return machine;
     } catch (const std::bad_alloc&) {
-        machine.ending = Ending::InternalError;
+        machine.ending = MachineEnd::InternalError;
         machine.message = "out of memory";
         if (line) {
             machine.line =
-                dumpLine(lineOf(path, endingCode(machine.ending), nullptr, machine.message));
+                dumpLine(lineOf(path, endCode(machine.ending), nullptr, machine.message));
         }
         return machine;
     }
     const Outcome outcome = runFiller(std::move(*profile), line ? Detail::Entries : Detail::Values);
-    machine.ending = endingOf(outcome.end);
-    if (outcome.end != End::Completed) {
+    machine.ending = machineEndOf(outcome.end);
+    if (outcome.end != RunEnd::Completed) {
         machine.message = outcome.message;
     }
     const Explanations& run = outcome.reading;
@@ -141,15 +126,15 @@ Machine readMachine(const std::string& path, bool line) {
     if (!line) {
         return machine;
     }
-    ordered_json json = lineOf(path, endingCode(machine.ending),
-                               machine.ending == Ending::Completed ? ordered_json(nullptr)
+    ordered_json json = lineOf(path, endCode(machine.ending),
+                               machine.ending == MachineEnd::Completed ? ordered_json(nullptr)
                                                                    : ordered_json(outcome.stage),
-                               machine.ending == Ending::Completed ? ordered_json(nullptr)
+                               machine.ending == MachineEnd::Completed ? ordered_json(nullptr)
                                                                    : ordered_json(machine.message));
     json["map"] = outcome.params;
     ordered_json codes = ordered_json::object();
     for (std::size_t k = 0; k < kKeys; ++k) {
-        codes[machineKeys()[k]] = reasonCode(machine.reasons[k]);
+        codes[keysInMapOrder()[k]] = reasonCode(machine.reasons[k]);
     }
     json["codes"] = std::move(codes);
     std::map<std::string, ordered_json> byKey;
@@ -168,7 +153,7 @@ Machine readMachine(const std::string& path, bool line) {
 }
 
 std::string diedLine(const std::string& path, const std::string& death) {
-    return dumpLine(lineOf(path, endingCode(Ending::WorkerDied), nullptr, death));
+    return dumpLine(lineOf(path, endCode(MachineEnd::WorkerDied), nullptr, death));
 }
 
 std::string skippedLine(const std::string& path, const std::string& why) {
@@ -194,7 +179,7 @@ Machine deserialize(const std::string& bytes) {
     if (bytes.empty()) {
         throw std::runtime_error("a machine's bytes are cut short");
     }
-    machine.ending = static_cast<Ending>(bytes[at++]);
+    machine.ending = static_cast<MachineEnd>(bytes[at++]);
     machine.message = takeBytes(bytes, at);
     for (std::size_t k = 0; k < kKeys; ++k) {
         if (bytes.size() - at < 2) {

@@ -15,17 +15,15 @@
 namespace accelprops {
 
 // How a profile's run ended, as the summary counts it.
-enum class Ending : std::uint8_t { Completed, HostThrew, InternalError, BadInput, WorkerDied };
-inline constexpr std::size_t kEndings = 5;
+enum class MachineEnd : std::uint8_t { Completed, HostThrew, InternalError, BadInput, WorkerDied };
+inline constexpr std::size_t kMachineEnds = 5;
 // "completed", "host-threw", "internal-error", "bad-input", "worker-died"
-const char* endingCode(Ending ending);
+const char* endCode(MachineEnd ending);
 // How a run that was read and started ended.
-Ending endingOf(End end);
-
-inline constexpr std::size_t kKeys = 2 * kAccelerators.size();
+MachineEnd machineEndOf(RunEnd end);
 
 struct Machine {
-    Ending ending = Ending::Completed;
+    MachineEnd ending = MachineEnd::Completed;
     // BadInput: the one line a single run gives, without the program's
     // name; HostThrew: the host's message; InternalError, WorkerDied: what
     // went wrong.
@@ -37,8 +35,6 @@ struct Machine {
     std::string line; // with the JSON Lines: the machine's line, no "\n"
 };
 
-// The filler's keys in the map's order.
-const std::array<std::string, kKeys>& machineKeys();
 
 // Reads and runs the profile at `path`; with `line`, the JSON line too.
 Machine readMachine(const std::string& path, bool line);

@@ -22,6 +22,7 @@
 
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
+#include "render/json/JsonText.h"
 #include "many/Machine.h"
 #include "render/html/ManyPages.h"
 #include "reading/Profile.h"
@@ -230,7 +231,7 @@ struct Held {
 struct Tally {
     std::size_t total = 0;     // profiles named
     std::size_t delivered = 0; // profiles read
-    std::array<std::size_t, kEndings> ends{};
+    std::array<std::size_t, kMachineEnds> ends{};
     std::array<std::map<Held, ValueTally>, kKeys> keys; // by key
     std::vector<Listed> badInput;
     std::vector<Listed> died;
@@ -240,8 +241,8 @@ struct Tally {
     void add(const std::string& path, const Machine& machine) {
         ++delivered;
         ++ends[static_cast<std::size_t>(machine.ending)];
-        if (machine.ending == Ending::BadInput || machine.ending == Ending::WorkerDied) {
-            auto& list = machine.ending == Ending::BadInput ? badInput : died;
+        if (machine.ending == MachineEnd::BadInput || machine.ending == MachineEnd::WorkerDied) {
+            auto& list = machine.ending == MachineEnd::BadInput ? badInput : died;
             if (list.size() < kListed) {
                 list.push_back({path, machine.message});
             }
@@ -266,15 +267,15 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 }
 
 void printTable(std::ostream& out, const Tally& tally) {
-    const auto ended = [&](Ending e) { return tally.ends[static_cast<std::size_t>(e)]; };
+    const auto ended = [&](MachineEnd e) { return tally.ends[static_cast<std::size_t>(e)]; };
     out << plural(tally.delivered, "profile", "profiles");
     if (tally.delivered != tally.total) {
         out << " of " << tally.total;
     }
-    out << ": " << ended(Ending::Completed) << " ran to the end, " << ended(Ending::HostThrew)
-        << " the host stopped, " << ended(Ending::BadInput) << " bad input, "
-        << ended(Ending::InternalError) << " internal error"
-        << (ended(Ending::InternalError) == 1 ? "" : "s") << ", " << ended(Ending::WorkerDied)
+    out << ": " << ended(MachineEnd::Completed) << " ran to the end, " << ended(MachineEnd::HostThrew)
+        << " the host stopped, " << ended(MachineEnd::BadInput) << " bad input, "
+        << ended(MachineEnd::InternalError) << " internal error"
+        << (ended(MachineEnd::InternalError) == 1 ? "" : "s") << ", " << ended(MachineEnd::WorkerDied)
         << " lost with a worker\n";
     std::size_t codeWidth = 0;
     for (const Reason reason : kReasons) {
@@ -285,7 +286,7 @@ void printTable(std::ostream& out, const Tally& tally) {
         if (values.empty()) {
             continue;
         }
-        out << "\n" << machineKeys()[k] << ":";
+        out << "\n" << keysInMapOrder()[k] << ":";
         std::size_t valueWidth = 0;
         std::size_t countWidth = 0;
         const char* separator = " ";
@@ -314,8 +315,8 @@ void printTable(std::ostream& out, const Tally& tally) {
         }
     }
     for (const auto& [heading, list, count] :
-         {std::tuple{"bad input", &tally.badInput, ended(Ending::BadInput)},
-          std::tuple{"lost with a worker", &tally.died, ended(Ending::WorkerDied)},
+         {std::tuple{"bad input", &tally.badInput, ended(MachineEnd::BadInput)},
+          std::tuple{"lost with a worker", &tally.died, ended(MachineEnd::WorkerDied)},
           std::tuple{"skipped by the directory walk", &tally.skippedListed, tally.skipped}}) {
         if (count == 0) {
             continue;
@@ -338,8 +339,8 @@ ordered_json summaryJson(const Tally& tally) {
     summary["profiles"] = tally.total;
     summary["read"] = tally.delivered;
     ordered_json ends = ordered_json::object();
-    for (std::size_t e = 0; e < kEndings; ++e) {
-        ends[endingCode(static_cast<Ending>(e))] = tally.ends[e];
+    for (std::size_t e = 0; e < kMachineEnds; ++e) {
+        ends[endCode(static_cast<MachineEnd>(e))] = tally.ends[e];
     }
     summary["ends"] = std::move(ends);
     ordered_json keys = ordered_json::object();
@@ -360,7 +361,7 @@ ordered_json summaryJson(const Tally& tally) {
                  {"count", value.count},
                  {"codes", std::move(codes)}});
         }
-        keys[machineKeys()[k]] = std::move(values);
+        keys[keysInMapOrder()[k]] = std::move(values);
     }
     summary["keys"] = std::move(keys);
     const auto listed = [](const std::vector<Listed>& list) {
@@ -489,7 +490,7 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
             [&](std::size_t i, JobResult&& result) {
                 Machine machine;
                 if (result.died) {
-                    machine.ending = Ending::WorkerDied;
+                    machine.ending = MachineEnd::WorkerDied;
                     machine.message = result.death;
                     machine.line = lines ? diedLine(paths[i], result.death) : "";
                 } else {
@@ -504,7 +505,7 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
     }
     if (!lines) {
         if (options.format == SummaryFormat::Json) {
-            out << summaryJson(tally).dump(2, ' ', false, ordered_json::error_handler_t::replace)
+            out << jsonText(summaryJson(tally))
                 << "\n";
         } else if (options.format == SummaryFormat::Html) {
             printSummaryPage(out, summaryJson(tally));

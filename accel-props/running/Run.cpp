@@ -42,7 +42,7 @@ Outcome runFiller(Profile profile, Detail detail) {
         outcome.references.push_back({object, host.refCount(object), 0});
     }
     const char* stage = "construction";
-    const auto stop = [&](End end, std::string message) {
+    const auto stop = [&](RunEnd end, std::string message) {
         outcome.end = end;
         outcome.stage = stage;
         outcome.message = std::move(message);
@@ -56,17 +56,17 @@ Outcome runFiller(Profile profile, Detail detail) {
     } catch (const SimulatedFailure& error) {
         // Only the host throws this, and it says when it has.
         if (host.faultFired()) {
-            stop(End::HostThrew, error.message);
+            stop(RunEnd::HostThrew, error.message);
         } else {
-            stop(End::Internal,
+            stop(RunEnd::Internal,
                  "an exception of the profile's failure that the host did not throw");
         }
     } catch (const std::bad_alloc&) {
-        stop(End::Internal, "out of memory");
+        stop(RunEnd::Internal, "out of memory");
     } catch (const std::exception& error) {
-        stop(End::Internal, std::string("unexpected exception: ") + error.what());
+        stop(RunEnd::Internal, std::string("unexpected exception: ") + error.what());
     } catch (...) {
-        stop(End::Internal, "an exception of unknown type");
+        stop(RunEnd::Internal, "an exception of unknown type");
     }
 
     for (References& references : outcome.references) {
@@ -78,7 +78,7 @@ Outcome runFiller(Profile profile, Detail detail) {
     // profile's state, which can be large.
     simhost::freshHost();
     outcome.reading = explain(outcome.calls, outcome.prefilled, outcome.params,
-                              outcome.end == End::Internal, detail);
+                              outcome.end == RunEnd::Internal, detail);
     return outcome;
 }
 

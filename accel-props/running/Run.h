@@ -15,7 +15,7 @@
 namespace accelprops {
 
 // How a run ended.
-enum class End {
+enum class RunEnd {
     Completed, // appendParams returned
     HostThrew, // the exception that the profile armed in the host
     Internal,  // any other exception: out of memory, or a fault of accel-props
@@ -28,7 +28,7 @@ struct References {
 };
 
 struct Outcome {
-    End end = End::Completed;
+    RunEnd end = RunEnd::Completed;
     // Where a run that did not complete stopped: "construction" or
     // "appendParams"; and what stopped it: the host's message, every byte
     // of it, or what went wrong.

@@ -18,7 +18,7 @@
 namespace {
 
 namespace allocations = testsupport::allocations;
-using accelprops::End;
+using accelprops::RunEnd;
 
 std::string report(const accelprops::Outcome& outcome, accelprops::Format format) {
     std::ostringstream out;
@@ -65,7 +65,7 @@ TEST(RunEnd, MemoryRunningOutIsAnInternalErrorAtEveryAllocation) {
         const bool failed = allocations::failed();
         allocations::failAt(0);
         if (!failed) {
-            EXPECT_EQ(outcome.end, End::HostThrew);
+            EXPECT_EQ(outcome.end, RunEnd::HostThrew);
             EXPECT_EQ(outcome.message, "policy store is locked");
             break;
         }
@@ -75,8 +75,8 @@ TEST(RunEnd, MemoryRunningOutIsAnInternalErrorAtEveryAllocation) {
         // The host's exception only if the host threw it and it reached the
         // program: a failed allocation may also cost the journal a line of
         // a release, which never throws, and the run goes on.
-        ASSERT_NE(outcome.end, End::Completed);
-        if (outcome.end == End::HostThrew) {
+        ASSERT_NE(outcome.end, RunEnd::Completed);
+        if (outcome.end == RunEnd::HostThrew) {
             EXPECT_TRUE(outcome.faultFired);
             EXPECT_EQ(outcome.message, "policy store is locked");
             continue;

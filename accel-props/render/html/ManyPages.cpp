@@ -17,15 +17,13 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr const char* kStyle =
+// The page's colours, light and dark, and the rest of its style, around
+// the style that every page shares (HtmlPage.h).
+constexpr const char* kColours =
     R"(:root{color-scheme:light dark;--bg:#fff;--fg:#1a1a1a;--muted:#555;--line:#bbb;--head:#f3f3f3;--esc:#ffe08a;--esc-fg:#3d2c00}
-@media (prefers-color-scheme:dark){:root{--bg:#151515;--fg:#ececec;--muted:#b5b5b5;--line:#555;--head:#222;--esc:#5c4700;--esc-fg:#fff0c2}}
-*{box-sizing:border-box}
-body{margin:0;background:var(--bg);color:var(--fg);font:16px/1.5 system-ui,sans-serif}
-main{max-width:80rem;margin:0 auto;padding:1rem}
-h1{font-size:1.5rem;margin:0 0 .75rem}
-h2{font-size:1.2rem;margin:1.75rem 0 .5rem}
-p,td,th,li{overflow-wrap:anywhere}
+@media (prefers-color-scheme:dark){:root{--bg:#151515;--fg:#ececec;--muted:#b5b5b5;--line:#555;--head:#222;--esc:#5c4700;--esc-fg:#fff0c2}})";
+constexpr const char* kStyle =
+    R"(p,td,th,li{overflow-wrap:anywhere}
 code{font-family:ui-monospace,monospace;font-size:.875rem}
 table{border-collapse:collapse;width:100%;table-layout:fixed}
 th,td{border:1px solid var(--line);padding:.4rem;text-align:left;vertical-align:top}
@@ -59,7 +57,7 @@ void text(std::string& page, const ordered_json& value) {
 }
 
 void begin(std::string& page, const std::string& title) {
-    openPage(page, title, kStyle);
+    openPage(page, title, kColours, kStyle);
     page += "<h1>";
     appendHtmlText(page, title);
     page += "</h1>\n";

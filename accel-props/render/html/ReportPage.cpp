@@ -17,6 +17,7 @@
 #include "explaining/ExplanationText.h"
 #include "render/html/HtmlPage.h"
 #include "render/html/HtmlText.h"
+#include "render/text/EndText.h"
 
 namespace accelprops {
 namespace {
@@ -31,15 +32,13 @@ constexpr std::size_t kCallTextLimit = 400;
 // Rows of the map before the run, and entries of one list, shown at most.
 constexpr std::size_t kRowLimit = 1000;
 
-constexpr const char* kStyle =
+// The page's colours, light and dark, and the rest of its style, around
+// the style that every page shares (HtmlPage.h).
+constexpr const char* kColours =
     R"(:root{color-scheme:light dark;--bg:#fff;--fg:#1a1a1a;--muted:#555;--line:#bbb;--head:#f3f3f3;--yes:#e2f3e5;--yes-fg:#0f4d1c;--no:#f6e9e9;--no-fg:#6d1b1b;--part:#fff1cc;--part-fg:#5c3d00;--gone:#eee;--alert:#fdeaea;--alert-line:#b71c1c;--esc:#ffe08a;--esc-fg:#3d2c00;--focus:#0b57d0}
-@media (prefers-color-scheme:dark){:root{--bg:#151515;--fg:#ececec;--muted:#b5b5b5;--line:#555;--head:#222;--yes:#173d20;--yes-fg:#c4f2cd;--no:#3f1d1d;--no-fg:#ffd2d2;--part:#3d2f0a;--part-fg:#ffe3a3;--gone:#2a2a2a;--alert:#3a1515;--alert-line:#ff7a7a;--esc:#5c4700;--esc-fg:#fff0c2;--focus:#8ab4f8}}
-*{box-sizing:border-box}
-body{margin:0;background:var(--bg);color:var(--fg);font:16px/1.5 system-ui,sans-serif}
-main{max-width:80rem;margin:0 auto;padding:1rem}
-h1{font-size:1.5rem;margin:0 0 .75rem}
-h2{font-size:1.2rem;margin:1.75rem 0 .5rem}
-p,dd,td,th,li,summary,pre,code{overflow-wrap:anywhere}
+@media (prefers-color-scheme:dark){:root{--bg:#151515;--fg:#ececec;--muted:#b5b5b5;--line:#555;--head:#222;--yes:#173d20;--yes-fg:#c4f2cd;--no:#3f1d1d;--no-fg:#ffd2d2;--part:#3d2f0a;--part-fg:#ffe3a3;--gone:#2a2a2a;--alert:#3a1515;--alert-line:#ff7a7a;--esc:#5c4700;--esc-fg:#fff0c2;--focus:#8ab4f8}})";
+constexpr const char* kStyle =
+    R"(p,dd,td,th,li,summary,pre,code{overflow-wrap:anywhere}
 code,pre{font-family:ui-monospace,monospace;font-size:.875rem}
 pre{white-space:pre-wrap;margin:.25rem 0;padding:.5rem;background:var(--head);border:1px solid var(--line)}
 dl.run{display:grid;grid-template-columns:max-content minmax(0,1fr);gap:.25rem 1rem;margin:0}
@@ -125,7 +124,7 @@ std::string explainText(const Outcome& outcome) {
 
 void head(std::string& page, const RunInfo& run) {
     // A title holds no markup: the name with its unusual bytes escaped in ASCII.
-    openPage(page, "accel-props: " + shown(run.profileName), kStyle, kScriptHash);
+    openPage(page, "accel-props: " + shown(run.profileName), kColours, kStyle, kScriptHash);
 }
 
 void whatWasRun(std::string& page, const RunInfo& run, const ReportOptions& options,
@@ -155,13 +154,12 @@ void joinedKeys(std::string& page, const std::vector<std::string>& keys) {
 }
 
 // Why the run stopped, above the grid, when it did.
-void stopAlert(std::string& page, const Outcome& outcome, const Explanations& run,
-               std::string_view explained) {
-    if (outcome.end == End::Completed) {
+void stopAlert(std::string& page, const Outcome& outcome, const Explanations& run) {
+    if (outcome.end == RunEnd::Completed) {
         return;
     }
     page += "<section class=\"alert\" role=\"alert\" aria-labelledby=\"stop-h\">\n";
-    if (outcome.end == End::HostThrew) {
+    if (outcome.end == RunEnd::HostThrew) {
         page += "<h2 id=\"stop-h\">The host threw: the map is incomplete</h2>\n<p>In " +
                 code(outcome.stage);
         if (const auto& thrown = run.thrown) {
@@ -172,8 +170,9 @@ void stopAlert(std::string& page, const Outcome& outcome, const Explanations& ru
             ", with the message:</p>\n<pre class=\"message\">" + text(outcome.message) + "</pre>\n";
     } else {
         // As the text report's first line says it.
+        const std::string line = endText(outcome, shown, verbatim);
         page += "<h2 id=\"stop-h\">The run stopped: the map is incomplete</h2>\n<p>" +
-                text(explained.substr(0, explained.find('\n'))) + "</p>\n";
+                text(line.substr(0, line.find('\n'))) + "</p>\n";
     }
     if (!run.notWritten.empty()) {
         page += "<p>Not written: ";
@@ -441,14 +440,14 @@ void printHtmlReport(std::ostream& out, const RunInfo& run, const ReportOptions&
     Explanations read;
     if (outcome.reading.detail != Detail::Entries) {
         read = explain(outcome.calls, outcome.prefilled, outcome.params,
-                       outcome.end == End::Internal, Detail::Entries);
+                       outcome.end == RunEnd::Internal, Detail::Entries);
     }
     const Explanations& explanations =
         outcome.reading.detail == Detail::Entries ? outcome.reading : read;
     std::string page;
     head(page, run);
     whatWasRun(page, run, options, outcome);
-    stopAlert(page, outcome, explanations, explained);
+    stopAlert(page, outcome, explanations);
     grid(page, outcome, explanations);
     answers(page, explanations);
     params(page, outcome);

@@ -14,6 +14,8 @@
 
 #include "common/Accelerators.h"
 #include "common/DisplayText.h"
+#include "render/json/JsonText.h"
+#include "render/text/EndText.h"
 #include "explaining/Explain.h"
 #include "explaining/ExplanationText.h"
 #include "explaining/ReasonCodes.h"
@@ -23,22 +25,6 @@ namespace accelprops {
 namespace {
 
 using nlohmann::ordered_json;
-
-// The keys that the filler writes, in the map's order.
-std::vector<std::string> fillerKeys() {
-    std::vector<std::string> keys;
-    for (const Accelerator& a : kAccelerators) {
-        keys.push_back(availableKey(a));
-        keys.push_back(enabledKey(a));
-    }
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-bool isFillerKey(const std::string& key) {
-    static const std::vector<std::string> keys = fillerKeys();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
 
 bool handedOutNull(const Outcome& outcome, simhost::Object object) {
     switch (object) {
@@ -62,7 +48,7 @@ const Explanations* explained(const ReportOptions& options, const Outcome& outco
     if (outcome.reading.detail == Detail::Entries) {
         return &outcome.reading;
     }
-    again = explain(outcome.calls, outcome.prefilled, outcome.params, outcome.end == End::Internal,
+    again = explain(outcome.calls, outcome.prefilled, outcome.params, outcome.end == RunEnd::Internal,
                     Detail::Entries);
     return &*again;
 }
@@ -75,19 +61,9 @@ std::string faultStatus(const Outcome& outcome) {
     return thrown ? "thrown at call " + std::to_string(thrown->position) : "thrown";
 }
 
-// The line that says how a run that did not complete ended, e.g. `the host
-// threw in appendParams: "device lost"`.
-std::string endLine(const Outcome& outcome) {
-    const std::string where = " in " + outcome.stage + ": ";
-    return outcome.end == End::HostThrew ? "the host threw" + where + inQuotes(outcome.message)
-                                         : "internal error" + where + outcome.message;
-}
-
 void printTable(std::ostream& out, const ReportOptions& options, const Outcome& outcome) {
-    if (outcome.end == End::HostThrew) {
-        out << "the host threw in " << outcome.stage << ": " << shown(outcome.message) << "\n";
-    } else if (outcome.end == End::Internal) {
-        out << endLine(outcome) << "\n";
+    if (outcome.end != RunEnd::Completed) {
+        out << endText(outcome, shown, verbatim) << "\n";
     }
     std::optional<Explanations> again;
     const Explanations* explanations = explained(options, outcome, again);
@@ -202,13 +178,9 @@ ordered_json resultJson(const simhost::Journal& calls, const simhost::Journal::R
     return nullptr;
 }
 
-std::string dump(const ordered_json& value) {
-    return value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-}
-
 // `value` as dump(2) writes it at `depth` levels of nesting.
 std::string dumped(const ordered_json& value, std::size_t depth) {
-    const std::string text = dump(value);
+    const std::string text = jsonText(value);
     const std::string indent(2 * depth, ' ');
     std::string out;
     out.reserve(text.size());
@@ -234,7 +206,7 @@ public:
     // Starts the member `key`; its value is written next, at depth() + 1.
     std::ostream& key(std::string_view key) {
         out_ << (empty_ ? "\n" : ",\n") << std::string(2 * (depth_ + 1), ' ')
-             << dump(ordered_json(key)) << ": ";
+             << jsonText(ordered_json(key)) << ": ";
         empty_ = false;
         return out_;
     }
@@ -245,7 +217,7 @@ public:
     void member(std::string_view name, const std::map<std::string, std::string>& map) {
         ObjectWriter object(key(name), depth_ + 1);
         for (const auto& [k, value] : map) {
-            object.key(k) << dump(ordered_json(value));
+            object.key(k) << jsonText(ordered_json(value));
         }
         object.close();
     }
@@ -300,12 +272,12 @@ void printJson(std::ostream& out, const ReportOptions& options, const Outcome& o
     report.member("prefilled", outcome.prefilled);
     report.member("notWritten", outcome.reading.notWritten);
     ordered_json failure = nullptr;
-    if (outcome.end == End::HostThrew) {
+    if (outcome.end == RunEnd::HostThrew) {
         failure = {{"stage", outcome.stage}, {"message", outcome.message}};
     }
     report.member("failure", failure);
     ordered_json internalError = nullptr;
-    if (outcome.end == End::Internal) {
+    if (outcome.end == RunEnd::Internal) {
         internalError = {{"stage", outcome.stage}, {"message", outcome.message}};
     }
     report.member("internalError", internalError);
