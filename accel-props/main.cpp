@@ -1,43 +1,33 @@
 // accel-props: loads the accelerators properties filler the way the host
 // does, runs it against the simulated host set up from a host profile, and
 // prints the property map it leaves; every exit status is listed in kFooter.
+#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <iostream>
-#include <map>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <utility>
 
 #include <CLI/CLI.hpp>
 
+#include "commands/Output.h"
+#include "commands/Report.h"
 #include "common/BadInput.h"
 #include "common/BinaryOutput.h"
-#include "reading/DefaultProfile.h"
-#include "many/Diff.h"
 #include "common/DisplayText.h"
-#include "render/html/ReportPage.h"
-#include "reading/Profile.h"
-#include "running/Record.h"
-#include "render/text/EndText.h"
-#include "render/text/ReportText.h"
-#include "running/Run.h"
+#include "many/Diff.h"
 #include "many/Summary.h"
+#include "render/Format.h"
+#include "render/Report.h"
 
 namespace {
 
 using namespace accelprops;
 
-// The exit statuses; kFooter says what each means, the text the docs are checked against.
-constexpr int kExitHostThrew = 1;
-constexpr int kExitBadInput = 2;
-constexpr int kExitWriteFailed = 3;
-constexpr int kExitInternal = 4;
-
+// kFooter says what each exit status (commands/Output.h) means: the text
+// the docs are checked against.
 constexpr const char* kFooter = R"(Examples:
   accel-props                                   the built-in machine
   accel-props examples/null-policies.json       a profile of your own
@@ -65,22 +55,55 @@ Profiles are described in docs/host-profiles.md, and by the JSON Schema
 docs/host-profile.schema.json; --print-default shows the built-in one as a
 starting point.)";
 
-struct DiffOptions {
-    std::string format = "table";
-    std::string a;
+// The command line, parsed: the command chosen and what it runs on.
+struct Options {
+    std::string_view command = "report"; // a name of kCommands
+    ProfilePath profilePath;             // report, record
+    ReportOptions report;                // report; the diff's format
+    SummaryOptions summary;
+    std::string a; // diff: the two profiles
     std::string b;
 };
 
-struct Options {
-    std::optional<SummaryOptions> summary;
-    std::optional<DiffOptions> diff;
-    std::optional<std::string> profilePath;
-    std::string format = "table";
-    bool trace = false;
-    bool explain = false;
-    bool printDefault = false;
-    bool record = false;
+// Runs a command that prints as it goes, and flushes what it printed.
+int printed(int (*print)(const Options&), const Options& options) {
+    errno = 0;
+    const int status = print(options);
+    const int written = finishOutput(errno);
+    return written != 0 ? written : status;
+}
+
+// The program's commands, by name: what runs each.
+struct Command {
+    std::string_view name;
+    int (*run)(const Options&);
 };
+
+constexpr std::array<Command, 5> kCommands = {{
+    {"report", [](const Options& o) { return runReport(o.profilePath, o.report); }},
+    {"record", [](const Options& o) { return runRecord(o.profilePath); }},
+    {"print-default", [](const Options&) { return runPrintDefault(); }},
+    {"summary",
+     [](const Options& o) {
+         return printed(
+             [](const Options& p) { return printSummary(std::cout, std::cerr, p.summary); }, o);
+     }},
+    {"diff",
+     [](const Options& o) {
+         return printed(
+             [](const Options& p) { return printDiff(std::cout, p.report.format, p.a, p.b); }, o);
+     }},
+}};
+
+// The format a --format names (one of those its check admits).
+Format formatNamed(const std::string& name) {
+    for (const auto& [formatName, format] : kFormatNames) {
+        if (formatName == name) {
+            return format;
+        }
+    }
+    return Format::Table;
+}
 
 constexpr const char* kSummaryFooter = R"(Examples:
   accel-props summary profiles/                 every *.json under profiles/
@@ -130,12 +153,12 @@ Exit status, as diff(1):
   3  the diff could not be written
   4  internal error of accel-props)";
 
-CLI::App* addDiffCommand(CLI::App& app, DiffOptions& diff) {
+CLI::App* addDiffCommand(CLI::App& app, Options& diff, std::string& format) {
     CLI::App* command = app.add_subcommand(
         "diff", "Run two profiles and show which values changed, why, and the answers that did");
     command->add_option("a", diff.a, "The first profile (- reads standard input)")->required();
     command->add_option("b", diff.b, "The second profile")->required();
-    command->add_option("--format", diff.format, "Output: a table, JSON or one HTML page")
+    command->add_option("--format", format, "Output: a table, JSON or one HTML page")
         ->check(CLI::IsMember({"table", "json", "html"}))
         ->default_str("table");
     command->footer(kDiffFooter);
@@ -154,21 +177,24 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     app.add_option(
         "profile", options.profilePath,
         "Host profile (JSON; - reads standard input); the built-in machine when omitted");
-    app.add_option("--format", options.format,
+    std::string format = "table";
+    app.add_option("--format", format,
                    "Output: an aligned table, JSON, or one HTML page (explained, with the "
                    "host's answers and a button copying the --explain text)")
         ->check(CLI::IsMember({"table", "json", "html"}))
         ->default_str("table");
-    app.add_flag("--trace", options.trace,
+    app.add_flag("--trace", options.report.trace,
                  "Add the host calls with their answers and each object's reference counts");
-    app.add_flag("--explain", options.explain,
+    app.add_flag("--explain", options.report.explain,
                  "Say after each property why it has its value, from the host's answers");
+    bool recordFlag = false;
     CLI::Option* record =
-        app.add_flag("--record", options.record,
+        app.add_flag("--record", recordFlag,
                      "Print the profile that the host profile recorder records of the simulated "
                      "host set up from the profile, instead of running the filler");
-    CLI::Option* printDefault = app.add_flag("--print-default", options.printDefault,
-                                             "Print the built-in profile and exit");
+    bool printDefaultFlag = false;
+    CLI::Option* printDefault =
+        app.add_flag("--print-default", printDefaultFlag, "Print the built-in profile and exit");
     for (CLI::Option* option : app.get_options()) {
         if (option != printDefault && option->get_name() != "--help") {
             printDefault->excludes(option);
@@ -179,11 +205,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     }
     app.set_version_flag("--version", std::string("accel-props ") + ACCEL_PROPS_VERSION);
     app.footer(kFooter);
-    SummaryOptions summary;
     std::string summaryFormat = "table";
-    CLI::App* summaryCommand = addSummaryCommand(app, summary, summaryFormat);
-    DiffOptions diff;
-    CLI::App* diffCommand = addDiffCommand(app, diff);
+    CLI::App* summaryCommand = addSummaryCommand(app, options.summary, summaryFormat);
+    std::string diffFormat = "table";
+    CLI::App* diffCommand = addDiffCommand(app, options, diffFormat);
     try {
         app.parse(argc, argv);
         if (summaryCommand->parsed() || diffCommand->parsed()) {
@@ -193,16 +218,6 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
                                              summaryCommand->parsed() ? "summary" : "diff");
                 }
             }
-        }
-        if (diffCommand->parsed()) {
-            options.diff = std::move(diff);
-        }
-        if (summaryCommand->parsed()) {
-            summary.format = summaryFormat == "json"    ? SummaryFormat::Json
-                             : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
-                             : summaryFormat == "html"  ? SummaryFormat::Html
-                                                        : SummaryFormat::Table;
-            options.summary = std::move(summary);
         }
     } catch (const CLI::CallForHelp&) {
         if (summaryCommand->parsed() || diffCommand->parsed()) {
@@ -217,95 +232,34 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         throw BadInput(std::string(error.what()) + " (see --help)");
     }
-    return options;
-}
-
-// Flushes the report; kExitWriteFailed, said on standard error, when any of
-// it could not be written. `earlier`: errno as the writes of the report left
-// it, which names the failure of a write that happened before the flush.
-int finishOutput(int earlier = 0) {
-    errno = 0;
-    std::cout.flush();
-    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    if (!failed) {
-        return 0;
+    if (summaryCommand->parsed()) {
+        options.command = "summary";
+        options.summary.format = formatNamed(summaryFormat);
+    } else if (diffCommand->parsed()) {
+        options.command = "diff";
+        options.report.format = formatNamed(diffFormat);
+    } else {
+        options.command = printDefaultFlag ? "print-default" : recordFlag ? "record" : "report";
+        options.report.format = formatNamed(format);
     }
-    const int error = errno != 0 ? errno : earlier;
-    std::cerr << "accel-props: cannot write the report to standard output: "
-              << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
-    return kExitWriteFailed;
+    return options;
 }
 
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
-    if (!options || !options->summary) {
+    // Only a summary reads SIGINT itself: it prints what it read.
+    if (!options || options->command != "summary") {
         releaseInterrupts();
     }
     if (!options) {
         return finishOutput();
     }
-    if (options->summary) {
-        errno = 0;
-        const int status = printSummary(std::cout, std::cerr, *options->summary);
-        if (const int written = finishOutput(errno); written != 0) {
-            return written;
+    for (const Command& command : kCommands) {
+        if (command.name == options->command) {
+            return command.run(*options);
         }
-        return status;
     }
-    if (options->diff) {
-        errno = 0;
-        const DiffFormat format = options->diff->format == "json"   ? DiffFormat::Json
-                                  : options->diff->format == "html" ? DiffFormat::Html
-                                                                    : DiffFormat::Table;
-        const int status = printDiff(std::cout, format, options->diff->a, options->diff->b);
-        if (const int written = finishOutput(errno); written != 0) {
-            return written;
-        }
-        return status;
-    }
-    if (options->printDefault) {
-        errno = 0;
-        std::cout << defaultProfileText();
-        return finishOutput(errno);
-    }
-    Profile profile = options->profilePath
-                          ? loadProfile(*options->profilePath)
-                          : parseProfile(defaultProfileText(), kDefaultProfileName);
-    if (options->record) {
-        errno = 0;
-        printRecording(std::cout, std::cerr, std::move(profile));
-        return finishOutput(errno);
-    }
-    const RunInfo info{!options->profilePath          ? std::string(kDefaultProfileName)
-                       : *options->profilePath == "-" ? std::string(kStandardInputName)
-                                                      : *options->profilePath,
-                       profile.description, ACCEL_PROPS_VERSION};
-    const Format format = options->format == "json"   ? Format::Json
-                          : options->format == "html" ? Format::Html
-                                                      : Format::Table;
-    // The page always explains.
-    const bool explain = options->explain || format == Format::Html;
-    const Outcome outcome =
-        runFiller(std::move(profile), explain ? Detail::Entries : Detail::Values);
-    const ReportOptions report{format, options->trace, options->explain};
-    errno = 0;
-    if (format == Format::Html) {
-        printHtmlReport(std::cout, info, report, outcome);
-    } else {
-        printReport(std::cout, report, outcome);
-    }
-    if (const int status = finishOutput(errno); status != 0) {
-        return status;
-    }
-    if (outcome.end != RunEnd::Completed) {
-        std::cerr << "accel-props: " << endText(outcome, quotedExcerpt, oneLine) << "\n";
-        return outcome.end == RunEnd::HostThrew ? kExitHostThrew : kExitInternal;
-    }
-    if (outcome.faultArmed && !outcome.faultFired) {
-        std::cerr << "accel-props: note: the profile's failure, at " << *outcome.faultArmed
-                  << ", was never reached\n";
-    }
-    return 0;
+    return kExitInternal;
 }
 
 } // namespace

@@ -17,8 +17,8 @@
 #include "common/BadInput.h"
 #include "reading/JsonReader.h"
 #include "reading/Profile.h"
+#include "render/Report.h"
 #include "running/Record.h"
-#include "render/text/ReportText.h"
 #include "running/Run.h"
 
 namespace {
@@ -54,7 +54,7 @@ void checkRefusal(const std::string& message, std::string_view input) {
 
 // Every form of the report on one run, and the recorder's view of the host.
 void runAndReport(const accelprops::Profile& profile, std::string_view input) {
-    const accelprops::Outcome outcome = accelprops::runFiller(profile);
+    const accelprops::Outcome outcome = accelprops::runFiller(profile, accelprops::Detail::Entries);
     if (outcome.end == accelprops::RunEnd::Internal) {
         fault("internal error in " + outcome.stage + ": " + outcome.message, input);
     }

@@ -173,6 +173,19 @@ struct Explanations {
     // of them when the host threw before the _AVAILABLE keys, the _ENABLED
     // keys when it threw later. A key the map held before may still stand in it.
     std::vector<std::string> notWritten;
+
+    // Whether CoreManager handed `object` out as a null handle.
+    bool handedOutNull(simhost::Object object) const {
+        switch (object) {
+        case simhost::Object::Factory:
+            return nullFactory;
+        case simhost::Object::EncoderPolicy:
+            return nullPolicy[index(Side::Encoder)];
+        case simhost::Object::DecoderPolicy:
+            return nullPolicy[index(Side::Decoder)];
+        }
+        return false;
+    }
 };
 
 // One of the filler's keys with the accelerator it belongs to.

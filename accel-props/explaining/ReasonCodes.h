@@ -1,14 +1,12 @@
-// The stable names of the reasons (Explanation.h) and the facts each rests
-// on, as data for machines: the report's "reasons", the summary and the
-// diff read them. docs/host-profiles.md lists the vocabulary.
+// The stable names of the reasons (Explanation.h), as data for machines:
+// the report's "reasons", the summary and the diff name reasons by them.
+// docs/host-profiles.md lists the vocabulary.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "explaining/Explanation.h"
 
@@ -25,18 +23,5 @@ inline constexpr std::array<Reason, 11> kReasons = {
 std::string_view reasonCode(Reason reason);
 // The reason of a code; nullopt for a code that is none.
 std::optional<Reason> reasonOfCode(std::string_view code);
-
-// The facts of one property: the answers about its accelerator that the
-// reasons rest on (name, entries filed and refused per side, the entries
-// judged when read with Detail::Entries, the side that lists the name, the
-// null handles, the call the host threw from, a value the answers do not
-// account for).
-nlohmann::ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& accelerator,
-                                 const Explanation& property);
-
-// One property's entry in the report's "reasons": {"code": ..., "facts": ...}.
-nlohmann::ordered_json reasonJson(const Explanations& run,
-                                  const AcceleratorExplanation& accelerator,
-                                  const Explanation& property);
 
 } // namespace accelprops

@@ -10,13 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "common/DisplayText.h"
+#include "explaining/ExplanationText.h"
+#include "explaining/ReasonCodes.h"
+#include "many/Machine.h"
+#include "reading/Profile.h"
+#include "render/html/ManyPages.h"
+#include "render/json/FactsJson.h"
 #include "render/json/JsonText.h"
 #include "render/text/EndText.h"
-#include "explaining/ExplanationText.h"
-#include "many/Machine.h"
-#include "render/html/ManyPages.h"
-#include "reading/Profile.h"
-#include "explaining/ReasonCodes.h"
 #include "running/Run.h"
 
 namespace accelprops {
@@ -206,15 +207,16 @@ ordered_json sideJson(const Compared& side, const KeyReading& reading) {
 
 ordered_json runJson(const Compared& side) {
     const Outcome& o = side.outcome;
-    return {{"file", side.file},
-            {"end", endCode(machineEndOf(o.end))},
-            {"stage", o.end == RunEnd::Completed ? ordered_json(nullptr) : ordered_json(o.stage)},
-            {"message", o.end == RunEnd::Completed ? ordered_json(nullptr) : ordered_json(o.message)}};
+    return {
+        {"file", side.file},
+        {"end", endCode(machineEndOf(o.end))},
+        {"stage", o.end == RunEnd::Completed ? ordered_json(nullptr) : ordered_json(o.stage)},
+        {"message", o.end == RunEnd::Completed ? ordered_json(nullptr) : ordered_json(o.message)}};
 }
 
 } // namespace
 
-int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
+int printDiff(std::ostream& out, Format format, const std::string& pathA,
               const std::string& pathB) {
     const Compared a = runProfile(pathA);
     const Compared b = runProfile(pathB);
@@ -264,14 +266,14 @@ int printDiff(std::ostream& out, DiffFormat format, const std::string& pathA,
     const bool sameEnd = a.outcome.end == b.outcome.end && a.outcome.stage == b.outcome.stage;
     const int status = differing.empty() && sameEnd ? kDiffEqual : kDiffDiffer;
 
-    if (format != DiffFormat::Table) {
+    if (format != Format::Table) {
         const ordered_json diff = {{"a", runJson(a)},
                                    {"b", runJson(b)},
                                    {"equal", differing.empty()},
                                    {"sameEnd", sameEnd},
                                    {"differing", std::move(differing)},
                                    {"answersChanged", std::move(quiet)}};
-        if (format == DiffFormat::Html) {
+        if (format == Format::Html) {
             printDiffPage(out, diff);
         } else {
             out << jsonText(diff) << "\n";

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-namespace accelprops {
+#include "render/Format.h"
 
-enum class DiffFormat { Table, Json, Html };
+namespace accelprops {
 
 // The statuses of diff(1): the eight values are equal and the runs ended
 // alike (answers may differ), or not; bad input (status 2) is thrown as
@@ -17,6 +17,6 @@ inline constexpr int kDiffEqual = 0;
 inline constexpr int kDiffDiffer = 1;
 
 // Runs the filler on each profile and prints what changed; the status.
-int printDiff(std::ostream& out, DiffFormat format, const std::string& a, const std::string& b);
+int printDiff(std::ostream& out, Format format, const std::string& a, const std::string& b);
 
 } // namespace accelprops

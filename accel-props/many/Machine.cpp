@@ -12,9 +12,10 @@
 
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
-#include "render/json/JsonText.h"
-#include "reading/Profile.h"
 #include "explaining/ReasonCodes.h"
+#include "reading/Profile.h"
+#include "render/json/FactsJson.h"
+#include "render/json/JsonText.h"
 #include "running/Run.h"
 
 namespace accelprops {
@@ -126,11 +127,12 @@ Machine readMachine(const std::string& path, bool line) {
     if (!line) {
         return machine;
     }
-    ordered_json json = lineOf(path, endCode(machine.ending),
-                               machine.ending == MachineEnd::Completed ? ordered_json(nullptr)
-                                                                   : ordered_json(outcome.stage),
-                               machine.ending == MachineEnd::Completed ? ordered_json(nullptr)
-                                                                   : ordered_json(machine.message));
+    ordered_json json =
+        lineOf(path, endCode(machine.ending),
+               machine.ending == MachineEnd::Completed ? ordered_json(nullptr)
+                                                       : ordered_json(outcome.stage),
+               machine.ending == MachineEnd::Completed ? ordered_json(nullptr)
+                                                       : ordered_json(machine.message));
     json["map"] = outcome.params;
     ordered_json codes = ordered_json::object();
     for (std::size_t k = 0; k < kKeys; ++k) {

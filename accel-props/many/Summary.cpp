@@ -22,12 +22,12 @@
 
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
-#include "render/json/JsonText.h"
-#include "many/Machine.h"
-#include "render/html/ManyPages.h"
-#include "reading/Profile.h"
 #include "explaining/ReasonCodes.h"
+#include "many/Machine.h"
 #include "many/Workers.h"
+#include "reading/Profile.h"
+#include "render/html/ManyPages.h"
+#include "render/json/JsonText.h"
 
 #ifdef _WIN32
 # include <fcntl.h>
@@ -272,11 +272,11 @@ void printTable(std::ostream& out, const Tally& tally) {
     if (tally.delivered != tally.total) {
         out << " of " << tally.total;
     }
-    out << ": " << ended(MachineEnd::Completed) << " ran to the end, " << ended(MachineEnd::HostThrew)
-        << " the host stopped, " << ended(MachineEnd::BadInput) << " bad input, "
-        << ended(MachineEnd::InternalError) << " internal error"
-        << (ended(MachineEnd::InternalError) == 1 ? "" : "s") << ", " << ended(MachineEnd::WorkerDied)
-        << " lost with a worker\n";
+    out << ": " << ended(MachineEnd::Completed) << " ran to the end, "
+        << ended(MachineEnd::HostThrew) << " the host stopped, " << ended(MachineEnd::BadInput)
+        << " bad input, " << ended(MachineEnd::InternalError) << " internal error"
+        << (ended(MachineEnd::InternalError) == 1 ? "" : "s") << ", "
+        << ended(MachineEnd::WorkerDied) << " lost with a worker\n";
     std::size_t codeWidth = 0;
     for (const Reason reason : kReasons) {
         codeWidth = std::max(codeWidth, reasonCode(reason).size());
@@ -462,7 +462,7 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
     holdInterrupts();
     const ProfileList list = profilePaths(options);
     const std::vector<std::string>& paths = list.paths;
-    const bool lines = options.format == SummaryFormat::JsonLines;
+    const bool lines = options.format == Format::JsonLines;
     Tally tally;
     tally.total = paths.size();
     tally.skipped = list.skipped.size();
@@ -504,10 +504,9 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
             });
     }
     if (!lines) {
-        if (options.format == SummaryFormat::Json) {
-            out << jsonText(summaryJson(tally))
-                << "\n";
-        } else if (options.format == SummaryFormat::Html) {
+        if (options.format == Format::Json) {
+            out << jsonText(summaryJson(tally)) << "\n";
+        } else if (options.format == Format::Html) {
             printSummaryPage(out, summaryJson(tally));
         } else {
             printTable(out, tally);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "render/Format.h"
+
 namespace accelprops {
 
-enum class SummaryFormat { Table, Json, JsonLines, Html };
-
 struct SummaryOptions {
-    SummaryFormat format = SummaryFormat::Table;
+    Format format = Format::Table; // Table, Json, JsonLines or Html
     // Files and directories (read recursively for *.json, in sorted order).
     std::vector<std::string> paths;
     // A file ("-": standard input) listing more paths, one a line, or

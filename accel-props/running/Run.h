@@ -47,6 +47,13 @@ struct Outcome {
     Explanations reading;
 };
 
+// What was run, beside the outcome: what the page's head says.
+struct RunInfo {
+    std::string profileName; // as the command line named it, or the built-in's name
+    std::string description; // the profile's, or empty
+    std::string toolVersion; // accel-props'
+};
+
 // Sets the host up as `profile` says, creates the filler through its
 // exported default constructor, calls appendParams on the profile's map,
 // destroys the filler through its interface and reads the journal, in the

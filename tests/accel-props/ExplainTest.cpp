@@ -10,10 +10,11 @@
 
 #include <gmock/gmock.h>
 
+#include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
 #include "explaining/Explain.h"
 #include "explaining/ExplanationText.h"
 #include "explaining/ReasonCodes.h"
-#include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "render/json/FactsJson.h"
 #include "simhost/SimHost.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gmock/gmock.h>
 
-#include "render/html/ReportPage.h"
-#include "render/html/HtmlText.h"
 #include "reading/Profile.h"
+#include "render/Report.h"
+#include "render/html/HtmlText.h"
 #include "running/Run.h"
 
 namespace {
@@ -91,9 +91,11 @@ std::string page(std::string_view profileText, bool trace = true,
                  const std::string& name = "dir/test.json") {
     accelprops::Profile profile = accelprops::parseProfile(profileText, "test.json");
     const accelprops::RunInfo info{name, profile.description, "1.2.3"};
-    const accelprops::Outcome outcome = accelprops::runFiller(std::move(profile));
+    const accelprops::ReportOptions options{accelprops::Format::Html, trace, false};
+    const accelprops::Outcome outcome =
+        accelprops::runFiller(std::move(profile), accelprops::detailFor(options));
     std::ostringstream out;
-    accelprops::printHtmlReport(out, info, {accelprops::Format::Html, trace, false}, outcome);
+    accelprops::printReport(out, options, outcome, info);
     return std::move(out).str();
 }
 

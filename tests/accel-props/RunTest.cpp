@@ -11,7 +11,7 @@
 
 #include "explaining/Explain.h"
 #include "reading/Profile.h"
-#include "render/text/ReportText.h"
+#include "render/Report.h"
 #include "running/Run.h"
 #include "support/Allocations.h"
 

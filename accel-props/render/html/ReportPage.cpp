@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/Accelerators.h"
 #include "common/DisplayText.h"
-#include "explaining/Explain.h"
 #include "explaining/Explanation.h"
 #include "explaining/ExplanationText.h"
 #include "render/html/HtmlPage.h"
@@ -115,20 +113,12 @@ std::string text(std::string_view raw) {
 
 std::string code(std::string_view raw) { return "<code>" + text(raw) + "</code>"; }
 
-// The --explain text, which the copy button hands on.
-std::string explainText(const Outcome& outcome) {
-    std::ostringstream out;
-    printReport(out, ReportOptions{Format::Table, false, true}, outcome);
-    return std::move(out).str();
-}
-
 void head(std::string& page, const RunInfo& run) {
     // A title holds no markup: the name with its unusual bytes escaped in ASCII.
     openPage(page, "accel-props: " + shown(run.profileName), kColours, kStyle, kScriptHash);
 }
 
-void whatWasRun(std::string& page, const RunInfo& run, const ReportOptions& options,
-                const Outcome& outcome) {
+void whatWasRun(std::string& page, const RunInfo& run, bool trace, const Outcome& outcome) {
     page += "<h1>Accelerator properties</h1>\n<dl class=\"run\">\n";
     page += "<dt>Profile</dt><dd>" + code(run.profileName) + "</dd>\n";
     page += "<dt>Description</dt><dd>";
@@ -136,8 +126,8 @@ void whatWasRun(std::string& page, const RunInfo& run, const ReportOptions& opti
     page += "</dd>\n<dt>Run by</dt><dd>accel-props " + text(run.toolVersion) +
             " with the accelerators properties filler " ZORVEL_FILLER_VERSION
             ", on the simulated host</dd>\n";
-    page += std::string("<dt>Options</dt><dd><code>--format html") +
-            (options.trace ? " --trace" : "") + "</code></dd>\n";
+    page += std::string("<dt>Options</dt><dd><code>--format html") + (trace ? " --trace" : "") +
+            "</code></dd>\n";
     if (outcome.faultArmed) {
         page += "<dt>Failure armed</dt><dd>at " + text(*outcome.faultArmed) + ": " +
                 (outcome.faultFired ? "thrown" : "never reached") + "</dd>\n";
@@ -365,7 +355,8 @@ std::size_t cutAt(std::string_view line, std::size_t limit) {
 }
 
 // The host calls, while they fit in `budget` bytes, and the references.
-void trace(std::string& page, const Outcome& outcome, const Explanations& run, std::size_t budget) {
+void traceSection(std::string& page, const Outcome& outcome, const Explanations& run,
+                  std::size_t budget) {
     const simhost::Journal& calls = outcome.calls;
     std::string rows;
     std::size_t shown = 0;
@@ -408,12 +399,7 @@ void trace(std::string& page, const Outcome& outcome, const Explanations& run, s
             "scope=\"col\">After</th></tr></thead>\n<tbody>\n";
     for (const References& r : outcome.references) {
         page += "<tr><td>" + code(simhost::objectName(r.object)) + "</td>";
-        const bool null =
-            r.object == simhost::Object::Factory
-                ? run.nullFactory
-                : run.nullPolicy[index(r.object == simhost::Object::EncoderPolicy ? Side::Encoder
-                                                                                  : Side::Decoder)];
-        if (null) {
+        if (run.handedOutNull(r.object)) {
             page += "<td colspan=\"2\">null (handed out as a null handle)</td></tr>\n";
             continue;
         }
@@ -423,42 +409,34 @@ void trace(std::string& page, const Outcome& outcome, const Explanations& run, s
     page += "</tbody>\n</table>\n</details>\n</section>\n";
 }
 
-void asText(std::string& page, std::string_view explained) {
+void asText(std::string& page, std::string_view textForm) {
     page += "<section aria-labelledby=\"text-h\">\n<h2 id=\"text-h\">The report as text</h2>\n"
             "<details id=\"as-text\">\n<summary>What <code>accel-props --explain</code> prints, "
             "which <q>Copy as text</q> copies</summary>\n<pre id=\"report-text\">\n";
-    appendHtmlExact(page, explained);
+    appendHtmlExact(page, textForm);
     page += "</pre>\n</details>\n</section>\n";
 }
 
 } // namespace
 
-void printHtmlReport(std::ostream& out, const RunInfo& run, const ReportOptions& options,
-                     const Outcome& outcome) {
-    const std::string explained = explainText(outcome);
-    // With the entries each policy was asked about, which the page names.
-    Explanations read;
-    if (outcome.reading.detail != Detail::Entries) {
-        read = explain(outcome.calls, outcome.prefilled, outcome.params,
-                       outcome.end == RunEnd::Internal, Detail::Entries);
-    }
-    const Explanations& explanations =
-        outcome.reading.detail == Detail::Entries ? outcome.reading : read;
+void printReportPage(std::ostream& out, const RunInfo& run, const Outcome& outcome, bool trace,
+                     std::string_view textForm) {
+    const Explanations& explanations = outcome.reading;
     std::string page;
     head(page, run);
-    whatWasRun(page, run, options, outcome);
+    whatWasRun(page, run, trace, outcome);
     stopAlert(page, outcome, explanations);
     grid(page, outcome, explanations);
     answers(page, explanations);
     params(page, outcome);
     std::string rest;
-    asText(rest, explained);
+    asText(rest, textForm);
     rest += "</main>\n<script>";
     rest += kScript;
     rest += "</script>\n</body>\n</html>\n";
-    if (options.trace) {
+    if (trace) {
         const std::size_t used = page.size() + rest.size();
-        trace(page, outcome, explanations, used < kPageBudget ? kPageBudget - used : 0);
+        traceSection(page, outcome, explanations, used < kPageBudget ? kPageBudget - used : 0);
     }
     out.write(page.data(), static_cast<std::streamsize>(page.size()));
     out.write(rest.data(), static_cast<std::streamsize>(rest.size()));

@@ -1,6 +1,6 @@
-// How the program shows a run: an aligned table for people, JSON for
-// machines; with a trace the host calls and reference counts, with
-// explanations why each property has its value.
+// One run as an aligned table for people: the map with each pre-filled
+// value noted, the keys not written, and when asked why each property has
+// its value and the host calls with the reference counts.
 #pragma once
 
 #include <ostream>
@@ -9,17 +9,7 @@
 
 namespace accelprops {
 
-// Html: one page for people (HtmlReport.h), which needs what was run beside
-// the outcome; printReport prints Table and Json.
-enum class Format { Table, Json, Html };
-
-struct ReportOptions {
-    Format format = Format::Table;
-    bool trace = false;
-    bool explain = false;
-};
-
-// Everything it prints comes from `outcome`.
-void printReport(std::ostream& out, const ReportOptions& options, const Outcome& outcome);
+// `explain` needs the run read with Detail::Entries (render/Report.h).
+void printReportText(std::ostream& out, const Outcome& outcome, bool explain, bool trace);
 
 } // namespace accelprops
