@@ -275,16 +275,11 @@ Explanation enabling(const Accelerator& a, const AcceleratorFacts& f, bool avail
     } else if (!available) {
         e.reason = listed ? Reason::NothingFiled : Reason::NothingFiledNorListed;
     } else if (listed) {
-        std::size_t total = 0;
-        std::size_t refused = 0;
-        for (const SideFacts& s : f.sides) {
-            total += s.filed.value_or(0);
-            refused += s.refused;
-        }
-        e.value = refused < total;
-        e.reason = refused == 0 ? Reason::AllPermitted
-                   : e.value    ? Reason::PartlyEnabled
-                                : Reason::EveryEntryRefused;
+        const AcceleratorFacts::Totals entries = f.totals();
+        e.value = entries.refused < entries.filed;
+        e.reason = entries.refused == 0 ? Reason::AllPermitted
+                   : e.value            ? Reason::PartlyEnabled
+                                        : Reason::EveryEntryRefused;
     }
     return e;
 }
@@ -330,7 +325,7 @@ const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
 const char* sideName(Side side) { return side == Side::Decoder ? "decoder" : "encoder"; }
 
-std::string describe(const ThrownCall& thrown) {
+std::string thrownText(const ThrownCall& thrown) {
     return "the host threw at call " + std::to_string(thrown.position) + " (" +
            simhost::opName(thrown.op) + ")";
 }

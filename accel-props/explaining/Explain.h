@@ -15,7 +15,7 @@ namespace accelprops {
 
 // E.g. "the host threw at call 71 (IPolicyEx::IsImplDisabled)", of the
 // call the host threw from.
-std::string describe(const ThrownCall& thrown);
+std::string thrownText(const ThrownCall& thrown);
 
 using Params = std::map<std::string, std::string>;
 

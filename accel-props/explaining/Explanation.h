@@ -99,6 +99,21 @@ struct AcceleratorFacts {
     bool listingAnswered = false;
 
     const SideFacts& side(Side s) const { return sides[index(s)]; }
+
+    // The entries filed under the name on both sides, and how many of them
+    // the policies refused: what the _ENABLED rule weighs.
+    struct Totals {
+        std::size_t filed = 0;
+        std::size_t refused = 0;
+    };
+    Totals totals() const {
+        Totals t;
+        for (const SideFacts& s : sides) {
+            t.filed += s.filed.value_or(0);
+            t.refused += s.refused;
+        }
+        return t;
+    }
 };
 
 // The kind of reason a property's value rests on.

@@ -91,12 +91,7 @@ std::string reasonWords(const Explanations& run, const AcceleratorFacts& f, cons
     const auto listed = [&] {
         return name + " is listed (" + sideName(f.listedOn.value_or(Side::Decoder)) + " side)";
     };
-    std::size_t total = 0;
-    std::size_t refused = 0;
-    for (const SideFacts& s : f.sides) {
-        total += s.filed.value_or(0);
-        refused += s.refused;
-    }
+    const auto [total, refused] = f.totals();
     switch (e.reason) {
     case Reason::DecodersFiled:
         return plural(f.side(Side::Decoder).filed.value_or(0), "decoder", "decoders") +
@@ -124,7 +119,7 @@ std::string reasonWords(const Explanations& run, const AcceleratorFacts& f, cons
         return listed() + " and " + howMany(total) + " permitted" + nullPolicyNote(run, f);
     case Reason::HostThrew:
         return "not written: " +
-               (run.thrown ? describe(*run.thrown) : std::string("the host threw"));
+               (run.thrown ? thrownText(*run.thrown) : std::string("the host threw"));
     case Reason::Interrupted:
         return "not written: the run stopped at an internal error";
     }

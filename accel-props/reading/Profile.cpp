@@ -272,7 +272,7 @@ Profile loadProfile(const std::string& path) {
     return parseFile(file.get(), path);
 }
 
-std::string describe(const Failure& failure) {
+std::string armedAt(const Failure& failure) {
     if (failure.op) {
         return std::string("the first call of ") + simhost::opName(*failure.op);
     }

@@ -42,6 +42,6 @@ inline constexpr std::string_view kStandardInputName = "<standard input>";
 Profile loadProfile(const std::string& path);
 
 // Where a failure is armed, e.g. "the first call of IPolicyEx::IsImplDisabled".
-std::string describe(const Failure& failure);
+std::string armedAt(const Failure& failure);
 
 } // namespace accelprops

@@ -35,7 +35,7 @@ Outcome runFiller(Profile profile, Detail detail) {
         } else {
             host.failAt(failure->call, error);
         }
-        outcome.faultArmed = describe(*failure);
+        outcome.faultArmed = armedAt(*failure);
     }
 
     for (const simhost::Object object : simhost::kObjects) {

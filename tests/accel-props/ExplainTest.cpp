@@ -106,7 +106,7 @@ TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenAtEveryPosition) {
         ASSERT_EQ(r.reading.reasons.size(), 8u);
         for (const auto& [key, reason] : r.reading.reasons) {
             if (r.params.count(key) == 0) {
-                EXPECT_EQ(reason, "not written: " + accelprops::describe(*thrown))
+                EXPECT_EQ(reason, "not written: " + accelprops::thrownText(*thrown))
                     << key << " at position " << k;
             } else {
                 EXPECT_THAT(reason, Not(StartsWith("not written"))) << key << " at " << k;

@@ -71,7 +71,7 @@ void printTable(std::ostream& out, const Outcome& outcome, bool explain) {
         }
         out << "not written: " << line;
         if (const auto& thrown = outcome.reading.thrown; explain && thrown) {
-            out << "; " << describe(*thrown);
+            out << "; " << thrownText(*thrown);
         }
         out << "\n";
     }
