@@ -1,20 +1,21 @@
 # The helper that defines the tests of accel-props: one call a run of the
-# program, checked by RunDemo.cmake. A call whose arguments do not parse as
-# written is refused at configure time.
+# program, checked by RunAccelProps.cmake. A call whose arguments do not
+# parse as written is refused at configure time.
 
-# demo_test(<name> STATUS <n> [STDOUT_FILE f] [STDOUT_REGEX r] [STDERR_REGEX r]
-#           [JSON_TABLE f] [PROFILE <json> [PROFILE_REPEAT n] [PROFILE_SIZE bytes]]
-#           [STDIN f] [STDOUT_TO f] [FIFO name] [UNREADABLE] [EMPTY_ARGUMENT]
-#           [CLOSED_STDOUT] [CLOSED_PIPE] [POSIX <why>] [POSIX_HOST <why>]
-#           [TIMEOUT <seconds>] ARGS [<args...>])
+# accel_props_test(<name> STATUS <n> [STDOUT_FILE f] [STDOUT_REGEX r]
+#                  [STDERR_REGEX r] [JSON_TABLE f]
+#                  [PROFILE <json> [PROFILE_REPEAT n] [PROFILE_SIZE bytes]]
+#                  [STDIN f] [STDOUT_TO f] [FIFO name] [UNREADABLE] [EMPTY_ARGUMENT]
+#                  [CLOSED_STDOUT] [CLOSED_PIPE] [POSIX <why>] [POSIX_HOST <why>]
+#                  [TIMEOUT <seconds>] ARGS [<args...>])
 # Runs from the source tree, so examples/ paths work; with PROFILE, the text
 # is written to <name>.json in the build tree and the run happens there.
-# RunDemo.cmake describes the options. POSIX: skipped for a Windows program,
-# for <why>; POSIX_HOST: skipped where the tests run on Windows, since the
-# test needs <why> of the machine (under Wine a Windows program meets it as
-# it meets a full disk or a missing standard output on Windows). TIMEOUT:
-# the test's own bound, for a long one; the others have the presets'.
-function(demo_test name)
+# RunAccelProps.cmake describes the options. POSIX: skipped for a Windows
+# program, for <why>; POSIX_HOST: skipped where the tests run on Windows,
+# since the test needs <why> of the machine (under Wine a Windows program
+# meets it as it meets a full disk or a missing standard output on Windows).
+# TIMEOUT: the test's own bound, for a long one; the others have the presets'.
+function(accel_props_test name)
     set(flags UNREADABLE EMPTY_ARGUMENT CLOSED_STDOUT CLOSED_PIPE)
     set(values STATUS STDOUT_FILE STDOUT_REGEX STDERR_REGEX JSON_TABLE PROFILE PROFILE_REPEAT
                PROFILE_SIZE STDIN STDOUT_TO FIFO POSIX POSIX_HOST TIMEOUT)
@@ -25,19 +26,21 @@ function(demo_test name)
     foreach(option IN LISTS values)
         foreach(keyword IN LISTS flags values ITEMS ARGS)
             if(DEFINED ARG_${option} AND "${ARG_${option}}" MATCHES "(^|;)${keyword}(;|$)")
-                message(FATAL_ERROR "demo test ${name}: the value of ${option} holds the keyword "
-                                    "${keyword}: an unbalanced \"[\" or \"]\" in it has swallowed "
-                                    "the arguments after it (write <open> and <close> in a PROFILE)")
+                message(FATAL_ERROR "accel-props test ${name}: the value of ${option} holds the "
+                                    "keyword ${keyword}: an unbalanced \"[\" or \"]\" in it has "
+                                    "swallowed the arguments after it (write <open> and <close> in "
+                                    "a PROFILE)")
             endif()
         endforeach()
     endforeach()
     if(NOT DEFINED ARG_ARGS AND NOT "ARGS" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
-        message(FATAL_ERROR "demo test ${name}: no ARGS (a run without arguments says ARGS "
-                            "with nothing after it)")
+        message(FATAL_ERROR "accel-props test ${name}: no ARGS (a run without arguments says "
+                            "ARGS with nothing after it)")
     endif()
     if(DEFINED ARG_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "demo test ${name}: unknown arguments \"${ARG_UNPARSED_ARGUMENTS}\" "
-                            "(a \";\" splits a value in two: write [;] in a regex)")
+        message(FATAL_ERROR "accel-props test ${name}: unknown arguments "
+                            "\"${ARG_UNPARSED_ARGUMENTS}\" (a \";\" splits a value in two: "
+                            "write [;] in a regex)")
     endif()
     set(skipped "")
     if(DEFINED ARG_POSIX AND CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -46,9 +49,9 @@ function(demo_test name)
         set(skipped "${ARG_POSIX_HOST}")
     endif()
     if(NOT skipped STREQUAL "")
-        add_test(NAME demo.${name}
+        add_test(NAME accel-props.${name}
                  COMMAND "${CMAKE_COMMAND}" -E echo "SKIPPED on Windows: ${skipped}")
-        set_tests_properties(demo.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED")
+        set_tests_properties(accel-props.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED")
         return()
     endif()
     set(defs "-DPROGRAM=$<TARGET_FILE:accel-props>" "-DEMULATOR=${_emulator}"
@@ -71,10 +74,11 @@ function(demo_test name)
         list(APPEND defs "-DPROFILE_NAME=${name}.json" "-DPROFILE_TEXT=${ARG_PROFILE}")
         set(directory "${CMAKE_CURRENT_BINARY_DIR}")
     endif()
-    add_test(NAME demo.${name} COMMAND "${CMAKE_COMMAND}" ${defs} -P "${_run}" -- ${ARG_ARGS})
-    set_tests_properties(demo.${name} PROPERTIES WORKING_DIRECTORY "${directory}"
-                                                 SKIP_REGULAR_EXPRESSION "SKIPPED")
+    add_test(NAME accel-props.${name}
+             COMMAND "${CMAKE_COMMAND}" ${defs} -P "${_run}" -- ${ARG_ARGS})
+    set_tests_properties(accel-props.${name} PROPERTIES WORKING_DIRECTORY "${directory}"
+                                                        SKIP_REGULAR_EXPRESSION "SKIPPED")
     if(DEFINED ARG_TIMEOUT)
-        set_tests_properties(demo.${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        set_tests_properties(accel-props.${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     endif()
 endfunction()
