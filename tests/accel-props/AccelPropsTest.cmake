@@ -82,3 +82,52 @@ function(accel_props_test name)
         set_tests_properties(accel-props.${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     endif()
 endfunction()
+
+# accel_props_table_and_json(<name> {STDOUT_FILE <table> | STDOUT_REGEX <r>
+#                            JSON_STDOUT_REGEX <r>} <accel_props_test options...>
+#                            ARGS [<args...>])
+# One run in both report formats: test <name> as accel_props_test makes it,
+# and <name>.json, the same run with --format json (after the subcommand,
+# which owns the option, where there is one), whose report says what the
+# table says (JSON_TABLE <table>) or matches JSON_STDOUT_REGEX. The JSON
+# run's profile is <name>.json.json: an argument that names <name>.json
+# names that one there.
+function(accel_props_table_and_json name)
+    cmake_parse_arguments(ARG "" "STDOUT_FILE;STDOUT_REGEX;JSON_STDOUT_REGEX" "ARGS" ${ARGN})
+    if(DEFINED ARG_STDOUT_FILE AND NOT DEFINED ARG_STDOUT_REGEX
+       AND NOT DEFINED ARG_JSON_STDOUT_REGEX)
+        set(table STDOUT_FILE "${ARG_STDOUT_FILE}")
+        set(json JSON_TABLE "${ARG_STDOUT_FILE}")
+    elseif(DEFINED ARG_STDOUT_REGEX AND DEFINED ARG_JSON_STDOUT_REGEX
+           AND NOT DEFINED ARG_STDOUT_FILE)
+        set(table STDOUT_REGEX "${ARG_STDOUT_REGEX}")
+        set(json STDOUT_REGEX "${ARG_JSON_STDOUT_REGEX}")
+    else()
+        message(FATAL_ERROR "accel-props test ${name}: a table and its JSON twin need "
+                            "STDOUT_FILE, or STDOUT_REGEX and JSON_STDOUT_REGEX (or an "
+                            "unbalanced \"[\" or \"]\" has swallowed one of them)")
+    endif()
+    set(args)
+    set(json_args)
+    if(DEFINED ARG_ARGS OR "ARGS" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+        set(args ARGS ${ARG_ARGS})
+        set(json_args --format json ${ARG_ARGS})
+        if(ARG_ARGS)
+            list(GET ARG_ARGS 0 first)
+            if(first STREQUAL "summary" OR first STREQUAL "diff")
+                list(SUBLIST ARG_ARGS 1 -1 rest)
+                set(json_args ${first} --format json ${rest})
+            endif()
+        endif()
+        set(renamed ARGS)
+        foreach(arg IN LISTS json_args)
+            if(arg STREQUAL "${name}.json" AND "PROFILE" IN_LIST ARG_UNPARSED_ARGUMENTS)
+                set(arg "${name}.json.json")
+            endif()
+            list(APPEND renamed "${arg}")
+        endforeach()
+        set(json_args ${renamed})
+    endif()
+    accel_props_test(${name} ${ARG_UNPARSED_ARGUMENTS} ${table} ${args})
+    accel_props_test(${name}.json ${ARG_UNPARSED_ARGUMENTS} ${json} ${json_args})
+endfunction()
