@@ -40,12 +40,17 @@ protected:
         ++states;
     }
 
-    // The reported accelerators and one the host gives no name for.
-    static std::vector<Type> typesAsked() {
+    // The reported accelerators, and with them one the host gives no name for.
+    static std::vector<Type> reportedTypes() {
         std::vector<Type> types;
+        types.reserve(kAccelerators.size() + 1);
         for (const Accelerator& a : kAccelerators) {
             types.push_back(a.type);
         }
+        return types;
+    }
+    static std::vector<Type> typesAsked() {
+        std::vector<Type> types = reportedTypes();
         types.push_back(static_cast<Type>(7));
         return types;
     }
@@ -175,11 +180,6 @@ TEST_F(ThrowSweepTest, BoolQueriesAtEveryHostCall) {
             ++states;
         };
     };
-    std::vector<Type> reported;
-    for (const Accelerator& a : kAccelerators) {
-        reported.push_back(a.type);
-    }
-
     const struct {
         const char* name;
         std::vector<NamedCodecQuery> queries;
@@ -198,7 +198,7 @@ TEST_F(ThrowSweepTest, BoolQueriesAtEveryHostCall) {
              {"encoder missing, nothing to update", singletons(nvidiaEncoderMissing, amfUpToDate)},
              {"not initialised", singletons(nvidiaDown, amfDown)},
          },
-         reported},
+         reportedTypes()},
     };
     for (const auto& family : families) {
         SCOPED_TRACE(family.name);
