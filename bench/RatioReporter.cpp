@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "testsupport/Accelerators.h"
+#include "support/Accelerators.h"
 
 namespace benchsupport {
 namespace {

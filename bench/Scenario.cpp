@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "testsupport/Accelerators.h"
+#include "support/Accelerators.h"
 
 namespace benchsupport {
 

@@ -17,8 +17,8 @@ BASE_PACKAGES=(
     nodejs
 )
 
-# ensure_npm: npm for the DuckDB test (tests/duckdb); a nodejs that ships
-# its own npm conflicts with Debian's package of it.
+# ensure_npm: npm for the DuckDB test (tests/accel-props/duckdb); a nodejs
+# that ships its own npm conflicts with Debian's package of it.
 ensure_npm() {
     command -v npm >/dev/null || ensure_packages npm
 }

@@ -79,43 +79,6 @@ FillerRun run(const simhost::MediaCore& core, std::size_t failAt = 0) {
     return result;
 }
 
-// Whatever call the host throws from, the keys said to be not written are
-// exactly the keys missing from a map that started empty, and every written key's reason
-// agrees with its value.
-TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenAtEveryPosition) {
-    const simhost::MediaCore core = everyAcceleratorListed();
-    std::size_t last = 0;
-    for (const simhost::Journal::Record& call : run(core).calls) {
-        last = std::max(last, call.position);
-    }
-    ASSERT_GT(last, 60u);
-    for (std::size_t k = 1; k <= last; ++k) {
-        const FillerRun r = run(core, k);
-        const auto& thrown = r.reading.thrown;
-        ASSERT_TRUE(thrown) << "position " << k;
-        EXPECT_EQ(thrown->position, k);
-        std::vector<std::string> missing;
-        for (const char* key :
-             {"AMF_AVAILABLE", "AMF_ENABLED", "IM_HW_AVAILABLE", "IM_HW_ENABLED", "NVDEC_AVAILABLE",
-              "NVDEC_ENABLED", "NVENC_AVAILABLE", "NVENC_ENABLED"}) {
-            if (r.params.count(key) == 0) {
-                missing.emplace_back(key);
-            }
-        }
-        EXPECT_EQ(r.reading.notWritten, missing) << "position " << k;
-        ASSERT_EQ(r.reading.reasons.size(), 8u);
-        for (const auto& [key, reason] : r.reading.reasons) {
-            if (r.params.count(key) == 0) {
-                EXPECT_EQ(reason, "not written: " + accelprops::thrownText(*thrown))
-                    << key << " at position " << k;
-            } else {
-                EXPECT_THAT(reason, Not(StartsWith("not written"))) << key << " at " << k;
-                EXPECT_THAT(reason, Not(HasSubstr("does not account"))) << key << " at " << k;
-            }
-        }
-    }
-}
-
 struct Case {
     const char* name;
     simhost::MediaCore core;
@@ -195,40 +158,70 @@ TEST(Explain, FlagsAValueTheJournalDoesNotGive) {
     EXPECT_THAT(reasons.at("NVENC_AVAILABLE"), Not(HasSubstr("does not account")));
 }
 
-// The keys not written are read from the order of the calls, whatever the
-// filler's tests asked: one side or both, no factory, a name shared.
-TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenForEachShapeOfTheTests) {
-    const std::vector<std::pair<const char*, simhost::MediaCore>> cores = {
+// Whatever call the host throws from, the keys said to be not written are
+// exactly the keys missing from a map that started empty, each said to be
+// so for the call that threw, and every written key's reason agrees with
+// its value; the keys not written are read from the order of the calls,
+// whatever the filler's tests asked: one side or both, no factory, a name
+// shared.
+TEST(Explain, SaysWhichKeysAThrowLeftUnwrittenAtEveryPosition) {
+    const struct {
+        const char* name;
+        simhost::MediaCore core;
+        // A bound below the run's fault positions, so that the sweep covers
+        // every step of the filler.
+        std::size_t morePositionsThan;
+    } shapes[] = {
+        {"every accelerator listed", everyAcceleratorListed(), 60},
         {"the last accelerator filed and listed on the decoder side",
          with([](simhost::MediaCore& c) {
              c.decoders["amf"] = {"d_amf"};
              c.decoderImplNames.push_back("amf");
-         })},
-        {"no factory", with([](simhost::MediaCore& c) { c.nullFactory = true; })},
+         }),
+         0},
+        {"no factory", with([](simhost::MediaCore& c) { c.nullFactory = true; }), 0},
         {"null policies", with([](simhost::MediaCore& c) {
              c.nullDecoderPolicy = true;
              c.nullEncoderPolicy = true;
-         })},
+         }),
+         0},
         {"one name for all four", with([](simhost::MediaCore& c) {
              c.implNames = {{1, "mfx"}, {0, "mfx"}, {4, "mfx"}, {3, "mfx"}};
-         })},
-        {"no names", with([](simhost::MediaCore& c) { c.implNames.clear(); })},
+         }),
+         0},
+        {"no names", with([](simhost::MediaCore& c) { c.implNames.clear(); }), 0},
     };
-    for (const auto& [name, core] : cores) {
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
         std::size_t last = 0;
-        for (const simhost::Journal::Record& call : run(core).calls) {
+        for (const simhost::Journal::Record& call : run(shape.core).calls) {
             last = std::max(last, call.position);
         }
+        ASSERT_GT(last, shape.morePositionsThan);
         for (std::size_t k = 1; k <= last; ++k) {
-            const FillerRun r = run(core, k);
+            const FillerRun r = run(shape.core, k);
+            const auto& thrown = r.reading.thrown;
+            ASSERT_TRUE(thrown) << "position " << k;
+            EXPECT_EQ(thrown->position, k);
             std::vector<std::string> missing;
-            for (const auto& [key, reason] : r.reading.reasons) {
+            for (const char* key :
+                 {"AMF_AVAILABLE", "AMF_ENABLED", "IM_HW_AVAILABLE", "IM_HW_ENABLED",
+                  "NVDEC_AVAILABLE", "NVDEC_ENABLED", "NVENC_AVAILABLE", "NVENC_ENABLED"}) {
                 if (r.params.count(key) == 0) {
-                    missing.push_back(key);
-                    EXPECT_THAT(reason, StartsWith("not written: ")) << name << ", " << key;
+                    missing.emplace_back(key);
                 }
             }
-            EXPECT_EQ(r.reading.notWritten, missing) << name << " at position " << k;
+            EXPECT_EQ(r.reading.notWritten, missing) << "position " << k;
+            ASSERT_EQ(r.reading.reasons.size(), 8u);
+            for (const auto& [key, reason] : r.reading.reasons) {
+                if (r.params.count(key) == 0) {
+                    EXPECT_EQ(reason, "not written: " + accelprops::thrownText(*thrown))
+                        << key << " at position " << k;
+                } else {
+                    EXPECT_THAT(reason, Not(StartsWith("not written"))) << key << " at " << k;
+                    EXPECT_THAT(reason, Not(HasSubstr("does not account"))) << key << " at " << k;
+                }
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "App/AccelerationHelper/AccelerationHelper.h"
 #include "CodecQueries.h"
@@ -22,14 +23,36 @@ using PolicyPtr = boost::intrusive_ptr<Zorvel::Proc::IPolicyEx>;
 
 class ThrowSweepTest : public HostTest {
 protected:
+    // The media core the fixture sets up, for a test that starts over.
+    simhost::MediaCore initialCore;
     std::size_t states = 0;
     std::size_t sweeps = 0;
     std::size_t runs = 0; // one per fault position, one past the last per sweep
+
+    void SetUp() override {
+        HostTest::SetUp();
+        initialCore = core;
+    }
 
     void load(const HostState& state) {
         core = state.core;
         apply();
         ++states;
+    }
+
+    // The reported accelerators, and with them one the host gives no name for.
+    static std::vector<Type> reportedTypes() {
+        std::vector<Type> types;
+        types.reserve(kAccelerators.size() + 1);
+        for (const Accelerator& a : kAccelerators) {
+            types.push_back(a.type);
+        }
+        return types;
+    }
+    static std::vector<Type> typesAsked() {
+        std::vector<Type> types = reportedTypes();
+        types.push_back(static_cast<Type>(7));
+        return types;
     }
 
     void report(const char* what) const {
@@ -74,35 +97,14 @@ TEST_F(ThrowSweepTest, FillerAtEveryHostCall) {
     report("appendParams");
 }
 
-// Each codec-factory query and the policy query on its own, for each
-// reported accelerator and one the host gives no name for.
-TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
-    std::vector<Type> types;
-    types.reserve(kAccelerators.size() + 1);
-    for (const Accelerator& a : kAccelerators) {
-        types.push_back(a.type);
-    }
-    types.push_back(static_cast<Type>(7));
-
+// The policy query on its own, for each reported accelerator and one the
+// host gives no name for.
+TEST_F(ThrowSweepTest, PolicyQueryAtEveryHostCall) {
     for (const HostState& state : hostStates()) {
         SCOPED_TRACE(state.name);
         load(state);
-        for (Type type : types) {
+        for (Type type : typesAsked()) {
             SCOPED_TRACE("accelerator " + std::to_string(static_cast<int>(type)));
-            for (const auto& q : codecQueries()) {
-                SCOPED_TRACE(q.name);
-                bool answer = false;
-                ThrowSweep sweep(host, {}, [&] { answer = q.query(type); });
-                const bool clean = answer;
-                ++sweeps;
-                runs += sweep.run([&](std::size_t k) {
-                    if (k > sweep.positions()) {
-                        EXPECT_EQ(answer, clean);
-                    }
-                });
-            }
-
-            SCOPED_TRACE("IsAcceleratorEnabled");
             PolicyPtr encoder;
             PolicyPtr decoder;
             AcceleratorEnableState answer{};
@@ -127,21 +129,19 @@ TEST_F(ThrowSweepTest, HelperQueriesAtEveryHostCall) {
             });
         }
     }
-    report("helper queries");
+    report("policy query");
 }
 
-// The vendor support queries hold no references; a failure of a singleton
-// operation passes unchanged and ends the query.
-TEST_F(ThrowSweepTest, VendorQueriesAtEveryHostCall) {
-    const struct {
-        const char* name;
-        bool (*query)(AcceleratorType);
-    } vendorQueries[] = {
-        {"IsAcceleratorDisabledByDriver", IsAcceleratorDisabledByDriver},
-        {"IsAcceleratorUpdateNeeded", IsAcceleratorUpdateNeeded},
-        {"IsAcceleratorSupportImprovable", IsAcceleratorSupportImprovable},
-    };
-    // Each state starts from every answer true and names the false ones.
+// The queries that answer a bool, each on its own: after a throw at any
+// position the sweep's checks hold, and the run past the last position gives
+// the answer of the run without a fault. The codec-factory queries run on
+// every host state, for each reported accelerator and one the host gives no
+// name for; the vendor support queries, which hold no references and pass a
+// failure of a singleton operation on unchanged, on each state of the two
+// singletons, for each reported accelerator.
+TEST_F(ThrowSweepTest, BoolQueriesAtEveryHostCall) {
+    // Each singleton state starts from every answer true and names the false
+    // ones.
     simhost::Nvidia nvidiaAllTrue;
     nvidiaAllTrue.initialized = true;
     nvidiaAllTrue.accelerationAvailable = true;
@@ -165,37 +165,68 @@ TEST_F(ThrowSweepTest, VendorQueriesAtEveryHostCall) {
     simhost::Amf amfDown = amfAllTrue;
     amfDown.initialized = false;
 
+    struct HostSetup {
+        std::string name;
+        std::function<void()> set;
+    };
+    std::vector<HostSetup> codecHosts;
+    for (const HostState& state : hostStates()) {
+        codecHosts.push_back({state.name, [this, state] { load(state); }});
+    }
+    const auto singletons = [this](const simhost::Nvidia& nvidia, const simhost::Amf& amf) {
+        return [this, nvidia, amf] {
+            host.setNvidia(nvidia);
+            host.setAmf(amf);
+            ++states;
+        };
+    };
     const struct {
         const char* name;
-        simhost::Nvidia nvidia;
-        simhost::Amf amf;
-    } singletons[] = {
-        {"every answer true", nvidiaAllTrue, amfAllTrue},
-        {"encoder missing, nothing to update", nvidiaEncoderMissing, amfUpToDate},
-        {"not initialised", nvidiaDown, amfDown},
+        std::vector<NamedCodecQuery> queries;
+        std::vector<HostSetup> hosts;
+        std::vector<Type> types;
+    } families[] = {
+        {"codec-factory queries", codecQueries(), codecHosts, typesAsked()},
+        {"vendor queries",
+         {
+             {"IsAcceleratorDisabledByDriver", IsAcceleratorDisabledByDriver},
+             {"IsAcceleratorUpdateNeeded", IsAcceleratorUpdateNeeded},
+             {"IsAcceleratorSupportImprovable", IsAcceleratorSupportImprovable},
+         },
+         {
+             {"every answer true", singletons(nvidiaAllTrue, amfAllTrue)},
+             {"encoder missing, nothing to update", singletons(nvidiaEncoderMissing, amfUpToDate)},
+             {"not initialised", singletons(nvidiaDown, amfDown)},
+         },
+         reportedTypes()},
     };
-    for (const auto& s : singletons) {
-        SCOPED_TRACE(s.name);
-        host.setNvidia(s.nvidia);
-        host.setAmf(s.amf);
-        ++states;
-        for (const Accelerator& a : kAccelerators) {
-            SCOPED_TRACE(a.prefix);
-            for (const auto& q : vendorQueries) {
-                SCOPED_TRACE(q.name);
-                bool answer = false;
-                ThrowSweep sweep(host, {}, [&] { answer = q.query(a.type); });
-                const bool clean = answer;
-                ++sweeps;
-                runs += sweep.run([&](std::size_t k) {
-                    if (k > sweep.positions()) {
-                        EXPECT_EQ(answer, clean);
-                    }
-                });
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.name);
+        // Each family on the host as the fixture sets it up.
+        expectBaselineRefs(host);
+        simhost::freshHost(initialCore);
+        states = sweeps = runs = 0;
+        for (const HostSetup& h : family.hosts) {
+            SCOPED_TRACE(h.name);
+            h.set();
+            for (Type type : family.types) {
+                SCOPED_TRACE("accelerator " + std::to_string(static_cast<int>(type)));
+                for (const NamedCodecQuery& q : family.queries) {
+                    SCOPED_TRACE(q.name);
+                    bool answer = false;
+                    ThrowSweep sweep(host, {}, [&] { answer = q.query(type); });
+                    const bool clean = answer;
+                    ++sweeps;
+                    runs += sweep.run([&](std::size_t k) {
+                        if (k > sweep.positions()) {
+                            EXPECT_EQ(answer, clean);
+                        }
+                    });
+                }
             }
         }
+        report(family.name);
     }
-    report("vendor queries");
 }
 
 } // namespace

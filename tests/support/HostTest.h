@@ -12,7 +12,7 @@
 
 #include "host/IFormatCodecVideo.h"
 #include "simhost/SimHost.h"
-#include "testsupport/Accelerators.h"
+#include "support/Accelerators.h"
 
 namespace testsupport {
 

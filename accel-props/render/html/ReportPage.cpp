@@ -21,8 +21,7 @@ namespace accelprops {
 namespace {
 
 // The page's size bound: a trace fills what the other sections leave of it
-// (a profile under 1 MB then gives at most 10 MB, which opens in a browser
-// within the 2 s that the browser test reports).
+// (docs/host-profiles.md says what a page of a large profile holds).
 constexpr std::size_t kPageBudget = 9'000'000;
 // A trace line longer than this is cut: a long name passed to call after
 // call would fill the budget with a few calls.

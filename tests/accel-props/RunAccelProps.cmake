@@ -6,7 +6,7 @@
 #         [-DPROFILE_REPEAT=<n>] [-DPROFILE_SIZE=<bytes>]]
 #         [-DSTDIN=<file>] [-DSTDOUT_TO=<file>] [-DFIFO=<name>] [-DUNREADABLE=ON]
 #         [-DEMPTY_ARGUMENT=ON] [-DCLOSED_STDOUT=ON] [-DCLOSED_PIPE=ON]
-#         -P RunDemo.cmake -- <arguments of accel-props...>
+#         -P RunAccelProps.cmake -- <arguments of accel-props...>
 #
 # CAPTURE: the streams are written to <path>.stdout and <path>.stderr.
 # STDOUT_FILE: standard output must equal the file.
