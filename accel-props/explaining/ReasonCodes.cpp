@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "simhost/Journal.h"
+#include "simhost/Operations.h"
 
 namespace accelprops {
 namespace {
