@@ -57,7 +57,8 @@ struct Call {
     }
 };
 
-// `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped.
+// `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped
+// (Text/QuotedText.h), as the arguments and names of text() are.
 SIMHOST_API std::string quoted(std::string_view text);
 
 } // namespace simhost

@@ -1,41 +1,14 @@
 // A call's text: the call, its answer, and the quoting of the names in them.
 #include "simhost/Call.h"
 
-#include <cstdio>
 #include <string>
 
+#include "Text/QuotedText.h"
 #include "simhost/src/OpTable.h"
 
 namespace simhost {
 
-std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    // Runs of plain bytes are appended whole: a trace quotes names of
-    // 150 KB thousands of times (the 10 s bound of accel-props).
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto byte = static_cast<unsigned char>(c);
-        if (c != '"' && c != '\\' && byte >= 0x20 && byte < 0x7f) {
-            continue;
-        }
-        out.append(text.data() + plain, i - plain);
-        plain = i + 1;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        }
-    }
-    out.append(text.data() + plain, text.size() - plain);
-    out += '"';
-    return out;
-}
+std::string quoted(std::string_view text) { return Zorvel::Text::quoted(text); }
 
 std::string Call::answer() const {
     switch (kind) {
