@@ -1,27 +1,16 @@
 // The benchmarks' host is the simulated host, quiet while measured; the
-// floor is checked against appendParams by its journal.
+// floor is checked against appendParams by its journal too.
 #include "bench/BenchHost.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
-#include "bench/Floor.h"
+#include "bench/FloorCheck.h"
 #include "simhost/SimHost.h"
 
 namespace benchsupport {
 namespace {
-
-bool baselineRefs(const simhost::Host& host) {
-    for (simhost::Object object : simhost::kObjects) {
-        if (host.refCount(object) != simhost::kBaselineRefs) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The first call in which the journals differ, or empty.
 std::string difference(const std::vector<simhost::Call>& filler,
@@ -36,6 +25,28 @@ std::string difference(const std::vector<simhost::Call>& filler,
            (floorAt == floor.end() ? "ends" : floorAt->text());
 }
 
+// Journals each of the two calls afresh and compares the journals.
+class SimCheckedHost final : public FloorCheckHost {
+public:
+    void reset(const simhost::MediaCore& core) override { host_ = &simhost::freshHost(core); }
+    void startCall() override { host_->clearJournal(); }
+    void fillerDone() override { fillerCalls_ = host_->journal(); }
+    std::string callsDiffer() override { return difference(fillerCalls_, host_->journal()); }
+
+    bool baselineRefs() const override {
+        for (const simhost::Object object : simhost::kObjects) {
+            if (host_->refCount(object) != simhost::kBaselineRefs) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    simhost::Host* host_ = nullptr;
+    std::vector<simhost::Call> fillerCalls_;
+};
+
 } // namespace
 
 const char* hostName() { return "simulated"; }
@@ -43,40 +54,8 @@ const char* hostName() { return "simulated"; }
 void useHostState(const simhost::MediaCore& core) { simhost::freshHost(core).setQuiet(true); }
 
 bool floorMatchesFiller(std::ostream& out) {
-    bool matches = true;
-    for (const std::size_t size : kSizes) {
-        const simhost::MediaCore core = mediaCore(size);
-        const FloorPlan plan = makeFloorPlan(core);
-        simhost::Host& host = simhost::freshHost(core);
-        Zorvel::Tracking::Fillers::AcceleratorsPropertiesFiller filler;
-
-        // A second call on each map runs on the eight keys of the first.
-        Params byFiller;
-        Params byFloor;
-        for (const MapState map : kMapStates) {
-            host.clearJournal();
-            filler.appendParams(byFiller);
-            const std::vector<simhost::Call> fillerCalls = host.journal();
-            const bool fillerBalanced = baselineRefs(host);
-
-            host.clearJournal();
-            floorAppendParams(plan, byFloor);
-            const std::vector<simhost::Call> floorCalls = host.journal();
-
-            std::string problem = difference(fillerCalls, floorCalls);
-            if (problem.empty() && byFiller != byFloor) {
-                problem = "the maps differ";
-            }
-            if (problem.empty() && (!fillerBalanced || !baselineRefs(host))) {
-                problem = "references are not given back";
-            }
-            if (!problem.empty()) {
-                out << size << " entries, " << mapStateName(map) << " map: " << problem << '\n';
-                matches = false;
-            }
-        }
-    }
-    return matches;
+    SimCheckedHost host;
+    return checkFloor(host, out);
 }
 
 } // namespace benchsupport

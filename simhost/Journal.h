@@ -10,100 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "simhost/Call.h"
 #include "simhost/Export.h"
+#include "simhost/Operations.h"
 
 namespace simhost {
-
-// Every host operation that the simulated host implements.
-enum class Op : std::uint8_t {
-    CoreManagerInstance,
-    GetCodecFactory,
-    GetEncoderPolicy,
-    GetDecoderPolicy,
-    AcceleratorTypeToImplName,
-    GetDecoderImplNames,
-    GetEncoderImplNames,
-    GetDecodersForImpl,
-    GetEncodersForImpl,
-    IsImplDisabled,
-    AddRef,
-    Release,
-    DataFillerConstruct,
-    DataFillerCopy,
-    DataFillerAssign,
-    DataFillerDestroy,
-    NvidiaInstance,
-    NvidiaIsInitialized,
-    NvidiaAccelerationAvailable,
-    NvidiaAccelerationDisabledByDriver,
-    NvidiaEncoderAvailable,
-    NvidiaSupportCanBeImproved,
-    NvidiaNeedToUpdate,
-    AmfInstance,
-    AmfInitialized,
-    AmfNeedsToUpdate,
-};
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::AmfNeedsToUpdate) + 1;
-
-// Qualified name, e.g. "ICodecFactory::GetDecodersForImpl", "intrusive_ptr_release".
-SIMHOST_API const char* opName(Op op);
-
-// Calls that run in destructors: they never throw and are no fault positions.
-constexpr bool isNoThrow(Op op) { return op == Op::Release || op == Op::DataFillerDestroy; }
-
-// The reference-counted objects that CoreManager hands out.
-enum class Object : std::uint8_t { Factory, EncoderPolicy, DecoderPolicy };
-inline constexpr std::array<Object, 3> kObjects = {Object::Factory, Object::EncoderPolicy,
-                                                   Object::DecoderPolicy};
-// "Factory", "EncoderPolicy", "DecoderPolicy".
-SIMHOST_API const char* objectName(Object object);
-
-// What a call gave back, recorded once it returns (or throws). Calls that
-// return nothing or a reference answer None.
-enum class AnswerKind : std::uint8_t {
-    None,
-    Threw,    // the host threw from the call
-    Bool,     // a yes or no
-    Handle,   // an object, or null
-    Name,     // one name
-    Entries,  // a list of entries, recorded as its size
-    NameList, // a list of names
-};
-
-// One call as tests compare it: owned text, built from a journal record.
-struct Call {
-    Op op{};
-    // The object the call was made on or touched.
-    std::optional<Object> object;
-    // Arguments as written in text(): strings quoted and escaped, numbers bare.
-    std::vector<std::string> args;
-    // The fault position that Host::failAt counts, from 1; 0 for the
-    // isNoThrow() calls. Not part of the call's identity (==).
-    std::size_t position = 0;
-    // What the host answered; not part of the call's identity either.
-    AnswerKind kind = AnswerKind::None;
-    bool value = false;               // Bool: the answer; Handle: whether an object was given
-    std::size_t count = 0;            // Entries: the list's size
-    std::vector<std::string> names{}; // Name: the name; NameList: the list; Handle: the object
-
-    // One line, e.g. `Factory.GetDecodersForImpl("mfx")`, `release(Factory)`,
-    // `AcceleratorTypeToImplName(1)`, `CoreManager::Instance()`.
-    SIMHOST_API std::string text() const;
-    // The answer alone, e.g. `true`, `null`, `Factory`, `"nvenc"`, `3 entries`,
-    // `["software", "mfx"]`, `threw`; empty for AnswerKind::None.
-    SIMHOST_API std::string answer() const;
-    // text() followed by ` -> ` and answer() when there is one, e.g.
-    // `Factory.GetEncodersForImpl("nvenc") -> 3 entries`.
-    SIMHOST_API std::string answerText() const;
-
-    // The same call with the same arguments, whatever it answered.
-    friend bool operator==(const Call& a, const Call& b) {
-        return a.op == b.op && a.object == b.object && a.args == b.args;
-    }
-};
-
 namespace detail {
 struct JournalStore;
 }
@@ -217,8 +129,5 @@ private:
     friend detail::JournalStore& writableStore(Journal& journal);
     std::unique_ptr<detail::JournalStore> store_;
 };
-
-// `text` in double quotes; bytes outside printable ASCII, '"' and '\' escaped.
-SIMHOST_API std::string quoted(std::string_view text);
 
 } // namespace simhost

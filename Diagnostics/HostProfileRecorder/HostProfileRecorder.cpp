@@ -8,13 +8,13 @@
 #include <map>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "Accelerators/Accelerators.h"
+#include "Diagnostics/HostProfileRecorder/JsonWriter.h"
 #include "host/CoreManager.h"
 #include "host/ICodecFactory.h"
 #include "host/IFormatCodecVideo.h"
@@ -300,123 +300,6 @@ void compareRounds(const Answers& first, const Answers& second, Problems& proble
     comparePolicy("decoder policy", first.decoders, second.decoders);
     comparePolicy("encoder policy", first.encoders, second.encoders);
 }
-
-// JSON text, written by hand rather than with a JSON library: a profile must
-// say which strings were not UTF-8, which a library's writer does not tell,
-// and the recorder's package then needs nothing at build time.
-class JsonWriter {
-public:
-    // `text` as a JSON string; an invalid UTF-8 sequence becomes U+FFFD, byte by byte.
-    std::string string(const std::string& text) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        std::string out = "\"";
-        for (std::size_t i = 0; i < text.size();) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte == '"' || byte == '\\') {
-                out += '\\';
-                out += text[i++];
-            } else if (byte < 0x20) {
-                out += "\\u00";
-                out += kHex[byte >> 4U];
-                out += kHex[byte & 0xfU];
-                ++i;
-            } else if (byte < 0x80) {
-                out += text[i++];
-            } else if (const std::size_t length = utf8Length(text, i); length > 0) {
-                out.append(text, i, length);
-                i += length;
-            } else {
-                out += "\\ufffd";
-                notUtf8_ = true;
-                ++i;
-            }
-        }
-        return out + "\"";
-    }
-
-    // A list of strings, or of pointers to them.
-    template <class Items> std::string list(const Items& items) {
-        std::string out = "[";
-        append(out, items);
-        return out + "]";
-    }
-
-    // An object of lists, one member a line at `indent`; members whose
-    // names are written alike (only possible for names that are not UTF-8)
-    // are joined. `lists`: per name, a pointer to its list or the list.
-    template <class Lists> std::string listsByName(const Lists& lists, const std::string& indent) {
-        using Items = std::remove_pointer_t<typename Lists::mapped_type>;
-        std::map<std::string, std::vector<const Items*>> byText;
-        for (const auto& [name, items] : lists) {
-            byText[string(name)].push_back(pointer(items));
-        }
-        if (byText.empty()) {
-            return "{}";
-        }
-        std::string out = "{";
-        for (const auto& [name, joined] : byText) {
-            out += out.size() > 1 ? ",\n" : "\n";
-            out += indent;
-            out += "  ";
-            out += name;
-            out += ": [";
-            const std::size_t start = out.size();
-            for (const auto* items : joined) {
-                append(out, *items, out.size() > start);
-            }
-            out += "]";
-        }
-        return out + "\n" + indent + "}";
-    }
-
-    bool sawTextNotUtf8() const { return notUtf8_; }
-
-private:
-    static const std::string& text(const std::string& item) { return item; }
-    static const std::string& text(const std::string* item) { return *item; }
-    template <class T> static const T* pointer(const T& items) { return &items; }
-    template <class T> static const T* pointer(const T* items) { return items; }
-
-    // Appends the items, ", " between them (and before the first when `more`).
-    template <class Items> void append(std::string& out, const Items& items, bool more = false) {
-        for (const auto& item : items) {
-            out += more ? ", " : "";
-            out += string(text(item));
-            more = true;
-        }
-    }
-
-    // The length of the valid UTF-8 sequence of two to four bytes at `i`, or 0.
-    static std::size_t utf8Length(const std::string& text, std::size_t i) {
-        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-        const unsigned char lead = at(0);
-        std::size_t length = 0;
-        unsigned char low = 0x80; // the range of the second byte
-        unsigned char high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            low = lead == 0xe0 ? 0xa0 : 0x80;
-            high = lead == 0xed ? 0x9f : 0xbf;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            low = lead == 0xf0 ? 0x90 : 0x80;
-            high = lead == 0xf4 ? 0x8f : 0xbf;
-        }
-        if (length == 0 || i + length > text.size() || at(1) < low || at(1) > high) {
-            return 0;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (at(k) < 0x80 || at(k) > 0xbf) {
-                return 0;
-            }
-        }
-        return length;
-    }
-
-    bool notUtf8_ = false;
-};
 
 std::string policy(JsonWriter& json, bool null, const Refused& refused) {
     if (null) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "simhost/Journal.h"
+#include "simhost/Operations.h"
 #include "simhost/State.h"
 
 namespace accelprops {

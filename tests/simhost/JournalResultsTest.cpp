@@ -1,4 +1,6 @@
 // The simulated host's journal records what each call answered.
+#include <string>
+
 #include <gmock/gmock.h>
 
 #include "host/CoreManager.h"
@@ -96,6 +98,27 @@ TEST_F(JournalResults, AQuietHostRecordsNothing) {
     host.setQuiet(false);
     EXPECT_TRUE(host.journal().empty());
     EXPECT_EQ(host.count(Op::AcceleratorTypeToImplName), 1u);
+}
+
+// A name in a call's text reads byte for byte: every byte outside plain
+// printable ASCII is escaped where it stands, between runs kept whole.
+TEST(JournalQuoting, EachByteOutsidePlainAsciiIsEscapedInPlace) {
+    using namespace std::string_literals;
+    const std::string run(300, 'n');
+    const struct {
+        std::string name;
+        std::string quoted;
+    } cases[] = {
+        {"", R"("")"},
+        {"h264_nvenc", R"("h264_nvenc")"},
+        {R"(a "b" \c\)", R"("a \"b\" \\c\\")"},
+        {"\0\x1f ~\x7f"s, R"("\x00\x1f ~\x7f")"},
+        {"\x80\xff"s + "end", R"("\x80\xffend")"},
+        {run + "\n" + run + "\t", "\"" + run + R"(\x0a)" + run + R"(\x09")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(simhost::quoted(c.name), c.quoted) << c.quoted;
+    }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "explaining/ReasonCodes.h"
-#include "simhost/Journal.h"
+#include "simhost/Operations.h"
 
 namespace accelprops {
 namespace {
