@@ -16,9 +16,9 @@
 
 #include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
 #include "HostInput.h"
-#include "reading/Profile.h"
 #include "ReferenceModel.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "reading/Profile.h"
 #include "simhost/SimHost.h"
 
 namespace {

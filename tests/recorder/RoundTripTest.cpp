@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "Diagnostics/HostProfileRecorder/HostProfileRecorder.h"
-#include "reading/Profile.h"
 #include "RandomHost.h"
 #include "Tracking/Fillers/AcceleratorsPropertiesFiller.h"
+#include "reading/Profile.h"
 #include "support/HostTest.h"
 
 namespace {

@@ -28,8 +28,7 @@ inline std::string endText(RunEnd end, std::string_view stage, std::string_view 
     return "ran to the end";
 }
 
-inline std::string endText(const Outcome& outcome, ShowText hostMessage,
-                           ShowText internalMessage) {
+inline std::string endText(const Outcome& outcome, ShowText hostMessage, ShowText internalMessage) {
     return endText(outcome.end, outcome.stage, outcome.message, hostMessage, internalMessage);
 }
 
