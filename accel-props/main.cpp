@@ -15,18 +15,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/Summary.h"
 #include "common/BadInput.h"
 #include "common/BinaryOutput.h"
-#include "reading/DefaultProfile.h"
-#include "many/Diff.h"
 #include "common/DisplayText.h"
-#include "render/html/ReportPage.h"
+#include "common/Interrupts.h"
+#include "many/Diff.h"
+#include "reading/DefaultProfile.h"
 #include "reading/Profile.h"
-#include "running/Record.h"
+#include "render/html/ReportPage.h"
 #include "render/text/EndText.h"
 #include "render/text/ReportText.h"
+#include "running/Record.h"
 #include "running/Run.h"
-#include "many/Summary.h"
 
 namespace {
 
@@ -198,10 +199,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
             options.diff = std::move(diff);
         }
         if (summaryCommand->parsed()) {
-            summary.format = summaryFormat == "json"    ? SummaryFormat::Json
-                             : summaryFormat == "jsonl" ? SummaryFormat::JsonLines
-                             : summaryFormat == "html"  ? SummaryFormat::Html
-                                                        : SummaryFormat::Table;
+            summary.format = summaryFormat == "json"    ? Format::Json
+                             : summaryFormat == "jsonl" ? Format::JsonLines
+                             : summaryFormat == "html"  ? Format::Html
+                                                        : Format::Table;
             options.summary = std::move(summary);
         }
     } catch (const CLI::CallForHelp&) {

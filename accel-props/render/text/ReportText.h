@@ -5,13 +5,13 @@
 
 #include <ostream>
 
+#include "render/Format.h"
 #include "running/Run.h"
 
 namespace accelprops {
 
 // Html: one page for people (HtmlReport.h), which needs what was run beside
-// the outcome; printReport prints Table and Json.
-enum class Format { Table, Json, Html };
+// the outcome; printReport prints Table and Json (render/Format.h).
 
 struct ReportOptions {
     Format format = Format::Table;
