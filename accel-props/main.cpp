@@ -15,12 +15,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/Diff.h"
 #include "commands/Summary.h"
 #include "common/BadInput.h"
 #include "common/BinaryOutput.h"
 #include "common/DisplayText.h"
 #include "common/Interrupts.h"
-#include "many/Diff.h"
 #include "reading/DefaultProfile.h"
 #include "reading/Profile.h"
 #include "render/html/ReportPage.h"
@@ -255,9 +255,9 @@ int run(int argc, char** argv) {
     }
     if (options->diff) {
         errno = 0;
-        const DiffFormat format = options->diff->format == "json"   ? DiffFormat::Json
-                                  : options->diff->format == "html" ? DiffFormat::Html
-                                                                    : DiffFormat::Table;
+        const Format format = options->diff->format == "json"   ? Format::Json
+                              : options->diff->format == "html" ? Format::Html
+                                                                : Format::Table;
         const int status = printDiff(std::cout, format, options->diff->a, options->diff->b);
         if (const int written = finishOutput(errno); written != 0) {
             return written;

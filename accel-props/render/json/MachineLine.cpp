@@ -1,6 +1,7 @@
 // The lines of the summary's JSON Lines.
 #include "render/json/MachineLine.h"
 
+#include <cstddef>
 #include <utility>
 
 #include <nlohmann/json.hpp>
