@@ -12,13 +12,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "commands/Diff.h"
 #include "commands/Output.h"
 #include "commands/Report.h"
+#include "commands/Summary.h"
 #include "common/BadInput.h"
 #include "common/BinaryOutput.h"
 #include "common/DisplayText.h"
-#include "many/Diff.h"
-#include "many/Summary.h"
+#include "common/Interrupts.h"
 #include "render/Format.h"
 #include "render/Report.h"
 

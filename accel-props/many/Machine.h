@@ -1,6 +1,6 @@
-// One profile of many, read and run as a single run does: how the run
-// ended, each of the filler's keys with the value the map holds and its
-// reason, and the line that the summary's JSON Lines give it.
+// One profile of many, as the summary counts it: how its run ended and each
+// of the filler's keys with the value the map holds and its reason. A
+// machine crosses from the worker that ran it to the summary as bytes.
 #pragma once
 
 #include <array>
@@ -32,16 +32,13 @@ struct Machine {
     // when it holds none, and the reason's code; for a run that ended.
     std::array<std::optional<std::string>, kKeys> values;
     std::array<Reason, kKeys> reasons{};
-    std::string line; // with the JSON Lines: the machine's line, no "\n"
+    // With the JSON Lines: the machine's line as its worker rendered it
+    // (render/json/MachineLine.h), no "\n".
+    std::string line;
 };
 
-
-// Reads and runs the profile at `path`; with `line`, the JSON line too.
-Machine readMachine(const std::string& path, bool line);
-// The line of a profile whose worker died.
-std::string diedLine(const std::string& path, const std::string& death);
-// The line of an entry that the directory walk does not read, and why.
-std::string skippedLine(const std::string& path, const std::string& why);
+// The machine of a profile that was read and run.
+Machine machineOf(const Outcome& outcome);
 
 // Machines cross between processes as bytes.
 std::string serialize(const Machine& machine);

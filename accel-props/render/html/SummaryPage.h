@@ -1,0 +1,15 @@
+// The summary as an HTML page for people: the counts per end, and per key
+// one bar in inline SVG split by value and reason code, with the counts and
+// examples as a table beside it; the first of the bad profiles, lost workers
+// and skipped entries listed. Every string from a profile escaped by HtmlText.h.
+#pragma once
+
+#include <ostream>
+
+#include "many/Tally.h"
+
+namespace accelprops {
+
+void printSummaryPage(std::ostream& out, const Tally& tally);
+
+} // namespace accelprops

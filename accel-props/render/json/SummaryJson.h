@@ -1,0 +1,14 @@
+// The summary as one JSON document for machines: "profiles", "read",
+// "ends", per key its values with their counts per reason code and
+// examples, "badInput", "lostWithWorker" and "skipped" (docs/host-profiles.md).
+#pragma once
+
+#include <ostream>
+
+#include "many/Tally.h"
+
+namespace accelprops {
+
+void printSummaryJson(std::ostream& out, const Tally& tally);
+
+} // namespace accelprops
