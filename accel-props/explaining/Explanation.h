@@ -100,6 +100,10 @@ struct AcceleratorFacts {
 
     const SideFacts& side(Side s) const { return sides[index(s)]; }
 
+    // The side that lists the name as the facts name it: "decoder",
+    // "encoder", or "neither" when both lists were answered without it.
+    const char* listedOnName() const { return listedOn ? sideName(*listedOn) : "neither"; }
+
     // The entries filed under the name on both sides, and how many of them
     // the policies refused: what the _ENABLED rule weighs.
     struct Totals {
@@ -188,6 +192,17 @@ struct Explanations {
     // of them when the host threw before the _AVAILABLE keys, the _ENABLED
     // keys when it threw later. A key the map held before may still stand in it.
     std::vector<std::string> notWritten;
+
+    // Whether a side's policy was asked about its entries: only a policy
+    // handed out is.
+    bool entriesJudged(Side side) const {
+        return policyAnswered[index(side)] && !nullPolicy[index(side)];
+    }
+
+    // The call the host threw from, when `property`'s reason names it.
+    const ThrownCall* thrownFor(const Explanation& property) const {
+        return property.reason == Reason::HostThrew && thrown ? &*thrown : nullptr;
+    }
 
     // Whether CoreManager handed `object` out as a null handle.
     bool handedOutNull(simhost::Object object) const {

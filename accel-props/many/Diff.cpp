@@ -14,10 +14,6 @@ namespace {
 // The fact of the call a run threw from.
 constexpr const char* kThrownFact = "thrown";
 
-// `listedOn` when both sides' lists were answered and neither holds the name,
-// as the report's facts say it.
-constexpr const char* kListedOnNeither = "neither";
-
 bool asked(const FactValue& value) { return !std::holds_alternative<std::monostate>(value); }
 
 FactValue ifAsked(bool answered, FactValue answer) {
@@ -42,9 +38,7 @@ struct SideAnswers {
         return ifAsked(filed.has_value(), filed.value_or(0));
     }
     FactValue listedOn() const {
-        return ifAsked(
-            facts().listingAnswered,
-            std::string(facts().listedOn ? sideName(*facts().listedOn) : kListedOnNeither));
+        return ifAsked(facts().listingAnswered, std::string(facts().listedOnName()));
     }
     FactValue nullPolicy(Side side) const {
         return ifAsked(run.policyAnswered[index(side)], run.nullPolicy[index(side)]);
@@ -52,13 +46,10 @@ struct SideAnswers {
     bool nullPolicyHandedOut(Side side) const {
         return run.policyAnswered[index(side)] && run.nullPolicy[index(side)];
     }
-    // Only a policy handed out is asked about its entries.
-    bool entriesAsked(Side side) const {
-        return run.policyAnswered[index(side)] && !run.nullPolicy[index(side)];
-    }
+    bool entriesAsked(Side side) const { return run.entriesJudged(side); }
     FactValue thrown() const {
-        if (property.reason == Reason::HostThrew && run.thrown) {
-            return ThrownAt{run.thrown->position, simhost::opName(run.thrown->op)};
+        if (const ThrownCall* call = run.thrownFor(property)) {
+            return ThrownAt{call->position, simhost::opName(call->op)};
         }
         return {};
     }

@@ -23,9 +23,6 @@ ordered_json bySide(const std::array<ordered_json, 2>& values) {
             {sideName(Side::Encoder), values[index(Side::Encoder)]}};
 }
 
-// `listedOn` when both sides' lists were answered and neither holds the name.
-constexpr const char* kListedOnNeither = "neither";
-
 } // namespace
 
 ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& accelerator,
@@ -41,8 +38,7 @@ ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& ac
     std::array<ordered_json, 2> nullPolicy;
     for (const Side side : kSides) {
         const SideFacts& s = f.side(side);
-        // Only a policy handed out is asked about its entries.
-        const bool judging = run.policyAnswered[index(side)] && !run.nullPolicy[index(side)];
+        const bool judging = run.entriesJudged(side);
         filed[index(side)] = optionalCount(s.filed);
         refused[index(side)] = asked(judging, s.refused);
         nullPolicy[index(side)] =
@@ -62,13 +58,12 @@ ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& ac
     if (run.detail == Detail::Entries) {
         facts["entries"] = bySide(entries);
     }
-    facts["listedOn"] =
-        asked(f.listingAnswered, f.listedOn ? sideName(*f.listedOn) : kListedOnNeither);
+    facts["listedOn"] = asked(f.listingAnswered, f.listedOnName());
     facts["nullFactory"] = asked(run.factoryAnswered, run.nullFactory);
     facts["nullPolicy"] = bySide(nullPolicy);
     facts["thrown"] = nullptr;
-    if (property.reason == Reason::HostThrew && run.thrown) {
-        facts["thrown"] = {{"call", run.thrown->position}, {"op", simhost::opName(run.thrown->op)}};
+    if (const ThrownCall* call = run.thrownFor(property)) {
+        facts["thrown"] = {{"call", call->position}, {"op", simhost::opName(call->op)}};
     }
     if (property.mapHolds) {
         facts["mapHolds"] = *property.mapHolds;
