@@ -70,6 +70,7 @@ void keySection(std::string& page, const std::string& key,
             key + " by value and reason\">\n";
     std::size_t before = 0;
     for (const auto& [held, value] : values) {
+        const std::string shownValue = heldValue(held.value, held.written);
         forEachReason(value, [&](Reason reason, const CodeTally& code) {
             const std::size_t x = total == 0 ? 0 : before * 1000 / total;
             const std::size_t x2 = total == 0 ? 0 : (before + code.count) * 1000 / total;
@@ -77,7 +78,7 @@ void keySection(std::string& page, const std::string& key,
             page += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"" +
                     std::to_string(x2 - x) + "\" height=\"20\" fill=\"" + fillOf(reason) +
                     "\" data-count=\"" + std::to_string(code.count) + "\"><title>";
-            appendHtmlText(page, heldValue(held.value, held.written));
+            appendHtmlText(page, shownValue);
             page += " " + std::string(reasonCode(reason)) + ": " + std::to_string(code.count) +
                     "</title></rect>\n";
         });
@@ -87,9 +88,10 @@ void keySection(std::string& page, const std::string& key,
             "w-count\">Machines</th><th scope=\"col\">For example</th></tr></thead>\n"
             "<tbody>\n";
     for (const auto& [held, value] : values) {
+        const std::string shownValue = heldValue(held.value, held.written);
         forEachReason(value, [&](Reason reason, const CodeTally& code) {
             page += "<tr><td>";
-            appendHtmlText(page, heldValue(held.value, held.written));
+            appendHtmlText(page, shownValue);
             page += "</td><td><span class=\"swatch\" style=\"background:";
             page += fillOf(reason);
             page += "\"></span><code>" + std::string(reasonCode(reason)) +
