@@ -81,25 +81,25 @@ public:
         : document_(document), origin_(origin) {}
 
     Tally read() {
-        json& root = document_.root();
+        const json& root = document_.root();
         members(root, "", summaryFields(), "field");
-        readPaths(root["paths"]);
-        tally_.total = count(root["profiles"], "profiles");
-        tally_.read = count(root["read"], "read");
+        readPaths(root.at("paths"));
+        tally_.total = count(root.at("profiles"), "profiles");
+        tally_.read = count(root.at("read"), "read");
         if (tally_.read > tally_.total) {
             fail("read", std::to_string(tally_.read) + " profiles read of " +
                              std::to_string(tally_.total) + " named");
         }
-        readEnds(root["ends"]);
-        readKeys(root["keys"]);
-        readListed(root["badInput"], "badInput", tally_.badInput,
+        readEnds(root.at("ends"));
+        readKeys(root.at("keys"));
+        readListed(root.at("badInput"), "badInput", tally_.badInput,
                    tally_.ended(MachineEnd::BadInput), "ends.bad-input");
-        readListed(root["lostWithWorker"], "lostWithWorker", tally_.died,
+        readListed(root.at("lostWithWorker"), "lostWithWorker", tally_.died,
                    tally_.ended(MachineEnd::WorkerDied), "ends.worker-died");
-        json& skipped = root["skipped"];
+        const json& skipped = root.at("skipped");
         members(skipped, "skipped", {"count", "files"}, "field");
-        tally_.skipped = count(skipped["count"], "skipped.count");
-        readListed(skipped["files"], "skipped.files", tally_.skippedListed, tally_.skipped,
+        tally_.skipped = count(skipped.at("count"), "skipped.count");
+        readListed(skipped.at("files"), "skipped.files", tally_.skippedListed, tally_.skipped,
                    "skipped.count");
         if (tally_.paths.has_value() != (tally_.total > 0 || tally_.skipped > 0)) {
             fail("paths", tally_.paths ? "a range, but the summary names no path"
@@ -219,7 +219,7 @@ private:
 
     // An array's items that must all be strings: they are not in the tree
     // (JsonReader.h), and the first that is no string is.
-    std::vector<std::string> strings(json& array, const std::string& path) {
+    std::vector<std::string> strings(const json& array, const std::string& path) {
         if (!array.is_array()) {
             fail(path, "expected an array of strings, found " + kindOf(array));
         }
@@ -240,12 +240,13 @@ private:
         }
     }
 
-    void readPaths(json& value) {
+    void readPaths(const json& value) {
         if (value.is_null()) {
             return;
         }
         members(value, "paths", {"first", "last"}, "field");
-        PathRange range{name(value["first"], "paths.first"), name(value["last"], "paths.last")};
+        PathRange range{name(value.at("first"), "paths.first"),
+                        name(value.at("last"), "paths.last")};
         if (range.last < range.first) {
             fail("paths", "\"first\" comes after \"last\"");
         }
@@ -257,7 +258,7 @@ private:
         members(value, "ends", codes, "end");
         std::size_t sum = 0;
         for (std::size_t e = 0; e < kMachineEnds; ++e) {
-            tally_.ends[e] = count(value[codes[e]], memberPath("ends", codes[e]));
+            tally_.ends[e] = count(value.at(codes[e]), memberPath("ends", codes[e]));
             sum = add(sum, tally_.ends[e], "ends");
         }
         if (sum != tally_.read) {
@@ -266,7 +267,7 @@ private:
         }
     }
 
-    void readKeys(json& value) {
+    void readKeys(const json& value) {
         const auto& keys = keysInMapOrder();
         members(value, "keys", std::vector<std::string>(keys.begin(), keys.end()), "key");
         // The machines that each key counts: those that ran.
@@ -274,7 +275,7 @@ private:
             tally_.read - tally_.ended(MachineEnd::BadInput) - tally_.ended(MachineEnd::WorkerDied);
         for (std::size_t k = 0; k < kKeys; ++k) {
             const std::string path = memberPath("keys", keys[k]);
-            json& values = value[keys[k]];
+            const json& values = value.at(keys[k]);
             objects(values, path);
             std::size_t sum = 0;
             for (std::size_t i = 0; i < values.size(); ++i) {
@@ -289,32 +290,33 @@ private:
     }
 
     // One value of a key into `values`; its count.
-    std::size_t readValue(json& item, const std::string& path, std::map<Held, ValueTally>& values) {
+    std::size_t readValue(const json& item, const std::string& path,
+                          std::map<Held, ValueTally>& values) {
         members(item, path, {"value", "written", "count", "codes"}, "field");
         Held held;
-        const json& value = item["value"];
+        const json& value = item.at("value");
         if (value.is_string()) {
             held.value = value.get<std::string>();
         } else if (!value.is_null()) {
             fail(memberPath(path, "value"), "expected a string or null, found " + kindOf(value));
         }
-        if (!item["written"].is_boolean()) {
+        if (!item.at("written").is_boolean()) {
             fail(memberPath(path, "written"),
-                 "expected a boolean, found " + kindOf(item["written"]));
+                 "expected a boolean, found " + kindOf(item.at("written")));
         }
-        held.written = item["written"].get<bool>();
+        held.written = item.at("written").get<bool>();
         const auto [at, fresh] = values.try_emplace(held);
         if (!fresh) {
             fail(path, "the same value as an earlier item, " + heldValue(held.value, held.written) +
                            ", appears twice");
         }
         ValueTally& tally = at->second;
-        tally.count = positive(item["count"], memberPath(path, "count"));
+        tally.count = positive(item.at("count"), memberPath(path, "count"));
         const std::string codesPath = memberPath(path, "codes");
-        json& codes = item["codes"];
+        const json& codes = item.at("codes");
         object(codes, codesPath);
         std::size_t sum = 0;
-        for (auto& [key, code] : codes.items()) {
+        for (const auto& [key, code] : codes.items()) {
             const std::optional<Reason> reason = reasonOfCode(key);
             if (!reason) {
                 fail(codesPath, "unknown reason code " + quotedExcerpt(key) +
@@ -323,10 +325,10 @@ private:
             const std::string codePath = memberPath(codesPath, key);
             members(code, codePath, {"count", "examples"}, "field");
             CodeTally& byCode = tally.byReason[static_cast<std::size_t>(*reason)];
-            byCode.count = positive(code["count"], memberPath(codePath, "count"));
+            byCode.count = positive(code.at("count"), memberPath(codePath, "count"));
             sum = add(sum, byCode.count, codesPath);
             const std::string examplesPath = memberPath(codePath, "examples");
-            std::vector<std::string> examples = strings(code["examples"], examplesPath);
+            std::vector<std::string> examples = strings(code.at("examples"), examplesPath);
             if (examples.size() != std::min(byCode.count, kExamples)) {
                 fail(examplesPath, "holds " + std::to_string(examples.size()) +
                                        " files, where a count of " + std::to_string(byCode.count) +
@@ -359,8 +361,8 @@ private:
         for (std::size_t i = 0; i < array.size(); ++i) {
             const std::string itemAt = itemPath(path, i);
             members(array[i], itemAt, {"file", "message"}, "field");
-            into.push_back({file(array[i]["file"], memberPath(itemAt, "file")),
-                            name(array[i]["message"], memberPath(itemAt, "message"))});
+            into.push_back({file(array[i].at("file"), memberPath(itemAt, "file")),
+                            name(array[i].at("message"), memberPath(itemAt, "message"))});
         }
     }
 
