@@ -131,7 +131,8 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
     CLI::App* command = app.add_subcommand(
         "summary", "Run many profiles and count, per key, the machines per value and reason");
     command->add_option("paths", summary.paths,
-                        "Profiles, and directories read recursively for *.json files");
+                        "Profiles, and directories read recursively for *.json files; with "
+                        "--merge, JSON summaries");
     command
         ->add_option("--format", format,
                      "Output: a table, JSON, JSON Lines (one machine a line) or one HTML page")
