@@ -110,15 +110,19 @@ constexpr const char* kSummaryFooter = R"(Examples:
   accel-props summary profiles/                 every *.json under profiles/
   accel-props summary --format jsonl profiles/ > machines.jsonl
   find . -name '*.json' -print0 | accel-props summary --null --files-from -
+  accel-props summary --merge a.json b.json     the union of shards summarised
+                                                with --format json
 
 Each profile runs as a single run would, against its own simulated host, in
 worker processes (one per core unless --jobs says); the result is the same
-whatever their number.
+whatever their number. A merge of shards that cover disjoint ranges of the
+sorted paths is the summary of one run over them all.
 
 Exit status:
   0    the summary was written (bad profiles and host failures are counted in it)
-  2    bad input: the command line, a path given that does not exist, or a
-       directory or list that cannot be read
+  2    bad input: the command line, a path given that does not exist, a
+       directory or list that cannot be read, or with --merge a summary that
+       cannot be read or is none, or two whose paths overlap
   3    the summary could not be written
   4    internal error of accel-props
   130  interrupted (SIGINT): the summary of the profiles read so far)";
@@ -127,7 +131,8 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
     CLI::App* command = app.add_subcommand(
         "summary", "Run many profiles and count, per key, the machines per value and reason");
     command->add_option("paths", summary.paths,
-                        "Profiles, and directories read recursively for *.json files");
+                        "Profiles, and directories read recursively for *.json files; with "
+                        "--merge, JSON summaries");
     command
         ->add_option("--format", format,
                      "Output: a table, JSON, JSON Lines (one machine a line) or one HTML page")
@@ -137,8 +142,16 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
                         "Read more paths from a file (- for standard input), one a line");
     command->add_flag("--null", summary.nul,
                       "The paths of --files-from are separated by NUL bytes");
-    command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
-        ->check(CLI::PositiveNumber);
+    CLI::Option* jobs =
+        command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
+            ->check(CLI::PositiveNumber);
+    command
+        ->add_flag("--merge", summary.merge,
+                   "The paths are summaries of shards (--format json), whose merge is printed "
+                   "as one run over all their profiles would print it")
+        ->excludes(command->get_option("--files-from"))
+        ->excludes(command->get_option("--null"))
+        ->excludes(jobs);
     command->footer(kSummaryFooter);
     return command;
 }
@@ -249,7 +262,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
     // Only a summary reads SIGINT itself: it prints what it read.
-    if (!options || options->command != "summary") {
+    if (!options || options->command != "summary" || options->summary.merge) {
         releaseInterrupts();
     }
     if (!options) {

@@ -140,6 +140,7 @@ install(FILES
         "${PROJECT_SOURCE_DIR}/docs/host-profile.schema.json"
         "${PROJECT_SOURCE_DIR}/packaging/debian/copyright"
     DESTINATION "${ZORVEL_ACCEL_PROPS_DOC_DIR}" COMPONENT accel-props)
+# The profiles alone: examples/dask/ is an example for a cluster, not a profile.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/"
     DESTINATION "${ZORVEL_ACCEL_PROPS_DOC_DIR}/examples" COMPONENT accel-props
-    FILES_MATCHING PATTERN "*.json")
+    FILES_MATCHING PATTERN "*.json" PATTERN "dask" EXCLUDE)

@@ -13,6 +13,8 @@
 #include "common/DisplayText.h"
 #include "common/Interrupts.h"
 #include "many/Machine.h"
+#include "many/MergeSummaries.h"
+#include "many/ReadSummary.h"
 #include "many/Tally.h"
 #include "many/Workers.h"
 #include "reading/Profile.h"
@@ -110,9 +112,45 @@ private:
     Clock::time_point last_;
 };
 
+void printTally(std::ostream& out, Format format, const Tally& tally) {
+    switch (format) {
+    case Format::Table:
+        printSummaryText(out, tally);
+        break;
+    case Format::Json:
+        printSummaryJson(out, tally);
+        break;
+    case Format::JsonLines:
+        break; // written line by line as the machines come
+    case Format::Html:
+        printSummaryPage(out, tally);
+        break;
+    }
+}
+
+// The summary of the shards whose JSON summaries `options.paths` names.
+int printMerged(std::ostream& out, const SummaryOptions& options) {
+    if (options.format == Format::JsonLines) {
+        throw BadInput("summary --merge: --format jsonl cannot be merged from summaries, which "
+                       "hold counts, not machines: concatenate the shards' JSON Lines instead");
+    }
+    if (options.paths.empty()) {
+        throw BadInput("summary --merge: no summaries given");
+    }
+    std::vector<Shard> shards;
+    for (const std::string& path : options.paths) {
+        shards.push_back({path, readSummary(path)});
+    }
+    printTally(out, options.format, mergeShards(std::move(shards)));
+    return 0;
+}
+
 } // namespace
 
 int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options) {
+    if (options.merge) {
+        return printMerged(out, options);
+    }
     holdInterrupts();
     if (options.paths.empty() && !options.filesFrom) {
         throw BadInput("summary: no profiles given (paths or --files-from)");
@@ -122,7 +160,11 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
     const bool lines = options.format == Format::JsonLines;
     Tally tally;
     tally.total = paths.size();
+    for (const std::string& path : paths) {
+        tally.name(path);
+    }
     for (const Skipped& skipped : list.skipped) {
+        tally.name(skipped.path);
         if (lines) {
             out << skippedLine(skipped) << "\n";
         }
@@ -156,19 +198,7 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
                 progress.done(tally.read);
             });
     }
-    switch (options.format) {
-    case Format::Table:
-        printSummaryText(out, tally);
-        break;
-    case Format::Json:
-        printSummaryJson(out, tally);
-        break;
-    case Format::JsonLines:
-        break; // written line by line above
-    case Format::Html:
-        printSummaryPage(out, tally);
-        break;
-    }
+    printTally(out, options.format, tally);
     if (interrupted()) {
         out.flush();
         if (listingCut) {

@@ -1,6 +1,7 @@
 // The summary command: runs many profiles, each in a worker process against
 // its own simulated host, tallies them (many/Tally.h) and prints the tally
-// in a format, or one JSON line per machine as the machines come.
+// in a format, or one JSON line per machine as the machines come; or, with
+// `merge`, prints the tally merged from the JSON summaries of shards.
 #pragma once
 
 #include <ostream>
@@ -12,7 +13,8 @@ namespace accelprops {
 
 struct SummaryOptions : ProfileSources {
     Format format = Format::Table;
-    unsigned jobs = 0; // worker processes; 0: one per core
+    unsigned jobs = 0;  // worker processes; 0: one per core
+    bool merge = false; // `paths` are JSON summaries to merge (many/MergeSummaries.h)
 };
 
 // The statuses of a summary beyond 0 (written) and 2 (bad input, thrown as
@@ -20,7 +22,7 @@ struct SummaryOptions : ProfileSources {
 inline constexpr int kExitInterrupted = 130;
 
 // Runs every profile and prints the summary; its exit status. SIGINT is
-// held (Interrupts.h) from the start.
+// held (Interrupts.h) from the start, but for a merge.
 int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options);
 
 } // namespace accelprops

@@ -15,6 +15,16 @@ bool Held::operator<(const Held& other) const {
     return mine != theirs ? mine < theirs : value < other.value;
 }
 
+void Tally::name(const std::string& path) {
+    if (!paths) {
+        paths = PathRange{path, path};
+    } else if (path < paths->first) {
+        paths->first = path;
+    } else if (paths->last < path) {
+        paths->last = path;
+    }
+}
+
 void Tally::add(const std::string& path, const Machine& machine) {
     ++read;
     ++ends[static_cast<std::size_t>(machine.ending)];
@@ -40,6 +50,43 @@ void Tally::skip(const Skipped& entry) {
     ++skipped;
     if (skippedListed.size() < kListed) {
         skippedListed.push_back({entry.path, entry.why});
+    }
+}
+
+namespace {
+
+template <typename T>
+void appendFirst(std::vector<T>& into, const std::vector<T>& from, std::size_t most) {
+    for (auto it = from.begin(); it != from.end() && into.size() < most; ++it) {
+        into.push_back(*it);
+    }
+}
+
+} // namespace
+
+void Tally::append(const Tally& next) {
+    total += next.total;
+    read += next.read;
+    for (std::size_t e = 0; e < kMachineEnds; ++e) {
+        ends[e] += next.ends[e];
+    }
+    for (std::size_t k = 0; k < kKeys; ++k) {
+        for (const auto& [held, theirs] : next.keys[k]) {
+            ValueTally& mine = keys[k][held];
+            mine.count += theirs.count;
+            for (std::size_t r = 0; r < kReasons.size(); ++r) {
+                mine.byReason[r].count += theirs.byReason[r].count;
+                appendFirst(mine.byReason[r].examples, theirs.byReason[r].examples, kExamples);
+            }
+        }
+    }
+    appendFirst(badInput, next.badInput, kListed);
+    appendFirst(died, next.died, kListed);
+    skipped += next.skipped;
+    appendFirst(skippedListed, next.skippedListed, kListed);
+    if (next.paths) {
+        name(next.paths->first);
+        name(next.paths->last);
     }
 }
 

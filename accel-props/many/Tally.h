@@ -1,7 +1,8 @@
 // What the summary keeps of many machines, whatever their number: how many
 // runs ended each way and, for each of the filler's keys, how many machines
 // hold each value for each reason, with a few of their files as examples;
-// the first of the bad profiles, the lost workers and the entries skipped.
+// the first of the bad profiles, the lost workers and the entries skipped;
+// the range of the paths named, by which tallies of disjoint shards merge.
 #pragma once
 
 #include <array>
@@ -60,6 +61,12 @@ struct Held {
     bool operator<(const Held& other) const;
 };
 
+// The least and the greatest of a set of paths, in byte order.
+struct PathRange {
+    std::string first;
+    std::string last;
+};
+
 struct Tally {
     std::size_t total = 0;                              // profiles named
     std::size_t read = 0;                               // profiles read
@@ -69,13 +76,22 @@ struct Tally {
     std::vector<Listed> died;
     std::size_t skipped = 0;           // entries the walk left out
     std::vector<Listed> skippedListed; // the first of them, with why
+    // Of every path named, profiles and skipped entries; none when none was.
+    std::optional<PathRange> paths;
 
     std::size_t ended(MachineEnd ending) const { return ends[static_cast<std::size_t>(ending)]; }
 
+    // Widens `paths` to a path named.
+    void name(const std::string& path);
     // Counts the machine of the profile at `path`.
     void add(const std::string& path, const Machine& machine);
     // Counts an entry the walk left out.
     void skip(const Skipped& entry);
+    // Counts `next`, the tally of paths that all come after this one's, as
+    // one run over both lists in turn would: counts add, and the examples
+    // and lists keep their first. The caller has checked that the counts
+    // stay within size_t.
+    void append(const Tally& next);
 };
 
 } // namespace accelprops

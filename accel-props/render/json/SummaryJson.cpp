@@ -53,6 +53,9 @@ ordered_json summaryJson(const Tally& tally) {
     summary["badInput"] = listedJson(tally.badInput);
     summary["lostWithWorker"] = listedJson(tally.died);
     summary["skipped"] = {{"count", tally.skipped}, {"files", listedJson(tally.skippedListed)}};
+    summary["paths"] =
+        tally.paths ? ordered_json{{"first", tally.paths->first}, {"last", tally.paths->last}}
+                    : ordered_json(nullptr);
     return summary;
 }
 

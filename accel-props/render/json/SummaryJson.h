@@ -1,6 +1,8 @@
 // The summary as one JSON document for machines: "profiles", "read",
 // "ends", per key its values with their counts per reason code and
-// examples, "badInput", "lostWithWorker" and "skipped" (docs/host-profiles.md).
+// examples, "badInput", "lostWithWorker", "skipped" and "paths", the range
+// of the paths named (docs/host-profiles.md); `summary --merge` reads it
+// back (many/ReadSummary.h).
 #pragma once
 
 #include <ostream>
