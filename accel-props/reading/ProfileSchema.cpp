@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,10 +54,53 @@ std::string kindOf(const json& value) {
     }
 }
 
+// The built-in schema, parsed once per process, and each of its nodes
+// compiled by valijson at its first use: a profile reuses what the ones
+// before it compiled (the schema's cost per profile is what made the
+// summary slow).
+class CompiledSchema {
+public:
+    static CompiledSchema& instance() {
+        static CompiledSchema schema;
+        return schema;
+    }
+
+    const ordered_json& root() const { return root_; }
+
+    // `node`, a node of root(), as a valijson schema, with the root's
+    // definitions for its refs.
+    const valijson::Schema& compiled(const ordered_json& node) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_ptr<Compiled>& entry = compiled_[&node];
+        if (!entry) {
+            entry = std::make_unique<Compiled>();
+            entry->document = json::parse(node.dump());
+            entry->document["definitions"] = json::parse(root_["definitions"].dump());
+            valijson::SchemaParser parser(valijson::SchemaParser::kDraft7);
+            parser.populateSchema(valijson::adapters::NlohmannJsonAdapter(entry->document),
+                                  entry->schema);
+        }
+        return entry->schema;
+    }
+
+private:
+    CompiledSchema() : root_(ordered_json::parse(profileSchemaText())) {}
+
+    struct Compiled {
+        json document;
+        valijson::Schema schema;
+    };
+
+    ordered_json root_;
+    std::mutex mutex_;
+    // Entries are never removed: a schema handed out stays valid.
+    std::map<const ordered_json*, std::unique_ptr<Compiled>> compiled_;
+};
+
 class SchemaChecker {
 public:
     explicit SchemaChecker(const JsonDocument& document)
-        : document_(document), root_(ordered_json::parse(profileSchemaText())) {}
+        : document_(document), schema_(CompiledSchema::instance()), root_(schema_.root()) {}
 
     const ordered_json& root() const { return root_; }
 
@@ -91,11 +135,6 @@ public:
     }
 
 private:
-    struct Compiled {
-        json document;
-        valijson::Schema schema;
-    };
-
     const ordered_json& resolve(const ordered_json& node) const {
         const ordered_json* at = &node;
         while (at->is_object() && at->contains("$ref")) {
@@ -117,19 +156,7 @@ private:
         return nullptr;
     }
 
-    // `node` as a valijson schema, with the root's definitions for its refs.
-    const valijson::Schema& compiled(const ordered_json& node) {
-        std::unique_ptr<Compiled>& entry = compiled_[&node];
-        if (!entry) {
-            entry = std::make_unique<Compiled>();
-            entry->document = json::parse(node.dump());
-            entry->document["definitions"] = json::parse(root_["definitions"].dump());
-            valijson::SchemaParser parser(valijson::SchemaParser::kDraft7);
-            parser.populateSchema(valijson::adapters::NlohmannJsonAdapter(entry->document),
-                                  entry->schema);
-        }
-        return entry->schema;
-    }
+    const valijson::Schema& compiled(const ordered_json& node) { return schema_.compiled(node); }
 
     // The types that `node` allows, from its "type" keyword.
     static std::vector<std::string> typesOf(const ordered_json& node) {
@@ -346,8 +373,8 @@ private:
     }
 
     const JsonDocument& document_;
-    ordered_json root_;
-    std::map<const ordered_json*, std::unique_ptr<Compiled>> compiled_;
+    CompiledSchema& schema_;
+    const ordered_json& root_;
 };
 
 } // namespace
