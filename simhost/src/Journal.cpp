@@ -16,6 +16,12 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
+// A chunk's bytes, left as they come: each is written before it is read, and
+// zeroing 1 MiB per run was a quarter of a summary's work per profile.
+std::unique_ptr<char[]> uninitialised(std::size_t size) {
+    return std::unique_ptr<char[]>(new char[size]); // NOLINT(cppcoreguidelines-owning-memory)
+}
+
 std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
 std::size_t mix(std::size_t seed, std::uint64_t value) {
@@ -71,11 +77,11 @@ Journal::StringId JournalStore::intern(std::string_view text) {
         if (text.empty()) {
             // No bytes to hold.
         } else if (text.size() > kChunk / 4) {
-            chunks.push_back(std::make_unique<char[]>(text.size()));
+            chunks.push_back(uninitialised(text.size()));
             bytes = chunks.back().get();
         } else {
             if (text.size() > chunkLeft) {
-                chunks.push_back(std::make_unique<char[]>(kChunk));
+                chunks.push_back(uninitialised(kChunk));
                 chunkLeft = kChunk;
             }
             bytes = chunks.back().get() + (kChunk - chunkLeft);
