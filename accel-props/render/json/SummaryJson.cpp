@@ -23,6 +23,8 @@ ordered_json listedJson(const std::vector<Listed>& list) {
     return items;
 }
 
+} // namespace
+
 ordered_json summaryJson(const Tally& tally) {
     ordered_json summary;
     summary["profiles"] = tally.total;
@@ -55,8 +57,6 @@ ordered_json summaryJson(const Tally& tally) {
     summary["skipped"] = {{"count", tally.skipped}, {"files", listedJson(tally.skippedListed)}};
     return summary;
 }
-
-} // namespace
 
 void printSummaryJson(std::ostream& out, const Tally& tally) {
     out << jsonText(summaryJson(tally)) << "\n";
