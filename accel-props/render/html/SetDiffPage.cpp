@@ -96,7 +96,7 @@ std::string sideText(const SetDiff& diff, std::size_t s) {
 
 void printSetDiffPage(std::ostream& out, const SetDiff& diff) {
     std::string page;
-    openManyRunsPage(page, "accel-props diff of " + diff.roots[0] + " and " + diff.roots[1]);
+    openManyRunsPage(page, "accel-props diff of two sets");
     if (diff.read != diff.total) {
         page += "<p role=\"alert\">Interrupted: " + std::to_string(diff.read) + " of " +
                 std::to_string(diff.total) + " machines read.</p>\n";
