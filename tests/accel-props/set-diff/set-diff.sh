@@ -53,6 +53,7 @@ node "$here/sets.mjs" check A B A.jsonl B.jsonl A.json B.json diff.json || fail 
 
 # The table and the page: the same counts.
 run 1 diff.txt diff A B
+# shellcheck disable=SC2016 # a JavaScript template, not the shell's
 counts=$(node -e 'const d = JSON.parse(require("fs").readFileSync("diff.json"));
   console.log(`${d.machines} machines: ${d.paired} paired, ${d.changed} changed, ${d.unchanged} unchanged, ${d.onlyA.count} only in A, ${d.onlyB.count} only in B`)')
 [[ $(sed -n 3p diff.txt) == "$counts" ]] || fail "the table's counts: $(sed -n 3p diff.txt), JSON's $counts"
@@ -81,8 +82,10 @@ node -e 'const d = JSON.parse(require("fs").readFileSync("one.json")), w = JSON.
 (cd A && find . -name '*.json' | LC_ALL=C sort -r) >reversed
 status=0
 "$program" diff --files-from reversed A B >refused.out 2>refused.err || status=$?
-[[ $status == 2 && ! -s refused.out ]] && grep -q '^accel-props: diff: the list "reversed" is not in byte order: ' refused.err ||
+if [[ $status != 2 || -s refused.out ]] ||
+    ! grep -q '^accel-props: diff: the list "reversed" is not in byte order: ' refused.err; then
     fail "an unsorted list: status $status, $(cat refused.err)"
+fi
 
 run 0 same.txt diff A A
 grep -q '^1000 machines: 1000 paired, 0 changed, 1000 unchanged, 0 only in A, 0 only in B$' same.txt ||
