@@ -91,7 +91,8 @@ struct SetDiff {
     // Every profile of each side, paired or not; paths relative to its root.
     std::array<Tally, 2> sides;
 
-    // Counts the machine at `path` of each side it is on (null: not on it).
+    // Counts the machine at `path` of each side it is on (null: not on
+    // it; one side at least), in path order.
     void add(const std::string& path, const Machine* a, const Machine* b);
     // The rows of key k's shares, in the summary's order; `totals`: each
     // side's machines under the key (those that ran), the shares' whole.
