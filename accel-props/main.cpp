@@ -15,6 +15,7 @@
 #include "commands/Diff.h"
 #include "commands/Output.h"
 #include "commands/Report.h"
+#include "commands/SetDiff.h"
 #include "commands/Summary.h"
 #include "common/BadInput.h"
 #include "common/BinaryOutput.h"
@@ -40,6 +41,7 @@ constexpr const char* kFooter = R"(Examples:
   generate-profile | accel-props -               the profile from standard input
   accel-props summary profiles/                 many profiles ("summary --help")
   accel-props diff before.json after.json       what changed ("diff --help")
+  accel-props diff before/ after/               ... in each machine of two sets
 
 Exit status:
   0  the filler ran to the end
@@ -62,8 +64,7 @@ struct Options {
     ProfilePath profilePath;             // report, record
     ReportOptions report;                // report; the diff's format
     SummaryOptions summary;
-    std::string a; // diff: the two profiles
-    std::string b;
+    SetDiffOptions diff; // diff: the two profiles (a, b), or the two sets
 };
 
 // Runs a command that prints as it goes, and flushes what it printed.
@@ -80,7 +81,7 @@ struct Command {
     int (*run)(const Options&);
 };
 
-constexpr std::array<Command, 5> kCommands = {{
+constexpr std::array<Command, 6> kCommands = {{
     {"report", [](const Options& o) { return runReport(o.profilePath, o.report); }},
     {"record", [](const Options& o) { return runRecord(o.profilePath); }},
     {"print-default", [](const Options&) { return runPrintDefault(); }},
@@ -92,7 +93,15 @@ constexpr std::array<Command, 5> kCommands = {{
     {"diff",
      [](const Options& o) {
          return printed(
-             [](const Options& p) { return printDiff(std::cout, p.report.format, p.a, p.b); }, o);
+             [](const Options& p) {
+                 return printDiff(std::cout, p.report.format, p.diff.a, p.diff.b);
+             },
+             o);
+     }},
+    {"set-diff",
+     [](const Options& o) {
+         return printed([](const Options& p) { return printSetDiff(std::cout, std::cerr, p.diff); },
+                        o);
      }},
 }};
 
@@ -159,22 +168,54 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
 constexpr const char* kDiffFooter = R"(Examples:
   accel-props diff before.json after.json
   accel-props diff --format json before.json after.json
+  accel-props diff before/ after/          every *.json under both, paired by path
+  (cd before && find . -name '*.json' | LC_ALL=C sort) > list
+  accel-props diff --files-from list before/ after/
 
-Exit status, as diff(1):
-  0  the eight values are equal and the runs ended alike (answers may differ: they are listed)
-  1  the values differ, or the runs ended differently (e.g. one threw, the other ran to the end)
-  2  bad input: the command line or either profile, one line on standard error
-  3  the diff could not be written
-  4  internal error of accel-props)";
+Of two directories, the profiles under each are paired by their path relative
+to it, and the diff gives per key the machines whose value changed, by value
+and reason before and after, those on one side only, and the share of each
+value and reason in A and in B. --files-from names the profiles instead of
+the walk: once for both directories, or twice (A's, then B's); a list is in
+byte order (LC_ALL=C sort; sort -z for --null). Each pair runs in a worker
+process; the result is the same whatever --jobs says.
 
-CLI::App* addDiffCommand(CLI::App& app, Options& diff, std::string& format) {
+Exit status, as diff(1) and diff -r:
+  0    the eight values are equal and the runs ended alike (answers may
+       differ: they are listed); of two directories, no paired machine changed
+       and none is on one side only
+  1    the values differ, or the runs ended differently (e.g. one threw, the
+       other ran to the end); of two directories, a paired machine changed or
+       one is on one side only
+  2    bad input: the command line or either profile, one line on standard
+       error; of two directories, a directory or list that cannot be read
+  3    the diff could not be written
+  4    internal error of accel-props
+  130  interrupted (SIGINT), of two directories: the diff of the machines read so far)";
+
+CLI::App* addDiffCommand(CLI::App& app, SetDiffOptions& diff, std::string& format) {
     CLI::App* command = app.add_subcommand(
-        "diff", "Run two profiles and show which values changed, why, and the answers that did");
-    command->add_option("a", diff.a, "The first profile (- reads standard input)")->required();
-    command->add_option("b", diff.b, "The second profile")->required();
+        "diff", "Run two profiles, or two directories of them machine by machine, and show which "
+                "values changed, why, and the answers that did");
+    command
+        ->add_option("a", diff.a,
+                     "The first profile (- reads standard input), or the first directory")
+        ->required();
+    command->add_option("b", diff.b, "The second profile, or the second directory")->required();
     command->add_option("--format", format, "Output: a table, JSON or one HTML page")
         ->check(CLI::IsMember({"table", "json", "html"}))
         ->default_str("table");
+    command
+        ->add_option("--files-from", diff.lists,
+                     "Of two directories: a file (- for standard input) listing the profiles "
+                     "relative to both, one a line, in byte order; given twice, A's then B's")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_flag("--null", diff.nul, "The paths of --files-from are separated by NUL bytes");
+    command
+        ->add_option("--jobs", diff.jobs,
+                     "Of two directories: worker processes (default: one per core)")
+        ->check(CLI::PositiveNumber);
     command->footer(kDiffFooter);
     return command;
 }
@@ -222,7 +263,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
     std::string summaryFormat = "table";
     CLI::App* summaryCommand = addSummaryCommand(app, options.summary, summaryFormat);
     std::string diffFormat = "table";
-    CLI::App* diffCommand = addDiffCommand(app, options, diffFormat);
+    CLI::App* diffCommand = addDiffCommand(app, options.diff, diffFormat);
     try {
         app.parse(argc, argv);
         if (summaryCommand->parsed() || diffCommand->parsed()) {
@@ -250,8 +291,16 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
         options.command = "summary";
         options.summary.format = formatNamed(summaryFormat);
     } else if (diffCommand->parsed()) {
-        options.command = "diff";
         options.report.format = formatNamed(diffFormat);
+        options.diff.format = options.report.format;
+        if (comparesDirectories(options.diff.a, options.diff.b)) {
+            options.command = "set-diff";
+        } else if (!options.diff.lists.empty() || options.diff.nul || options.diff.jobs != 0) {
+            throw BadInput("diff: --files-from, --null and --jobs are for two directories, not "
+                           "two profiles (see --help)");
+        } else {
+            options.command = "diff";
+        }
     } else {
         options.command = printDefaultFlag ? "print-default" : recordFlag ? "record" : "report";
         options.report.format = formatNamed(format);
@@ -261,8 +310,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv) {
 
 int run(int argc, char** argv) {
     const std::optional<Options> options = parseCommandLine(argc, argv);
-    // Only a summary reads SIGINT itself: it prints what it read.
-    if (!options || options->command != "summary" || options->summary.merge) {
+    // Only a summary and a diff of two sets read SIGINT themselves: they
+    // print what they read.
+    if (!options || (options->command != "summary" && options->command != "set-diff") ||
+        (options->command == "summary" && options->summary.merge)) {
         releaseInterrupts();
     }
     if (!options) {

@@ -143,8 +143,10 @@ std::string readList(const std::string& list) {
     return text;
 }
 
-// The paths of the list: one a line (a CR before the line's end is no part
-// of it, as Windows writes lines), or separated by NUL bytes with `nul`.
+} // namespace
+
+// One a line (a CR before the line's end is no part of it, as Windows
+// writes lines), or separated by NUL bytes with `nul`.
 std::vector<std::string> listedPaths(const std::string& list, bool nul) {
     const std::string text = readList(list);
     std::vector<std::string> paths;
@@ -166,8 +168,6 @@ std::vector<std::string> listedPaths(const std::string& list, bool nul) {
     }
     return paths;
 }
-
-} // namespace
 
 ProfileList profilePaths(const ProfileSources& sources) {
     ProfileList list;

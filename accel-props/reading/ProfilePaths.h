@@ -31,6 +31,11 @@ struct ProfileList {
     std::vector<Skipped> skipped;
 };
 
+// The paths that a list names ("-": standard input), as ProfileSources
+// reads them, empty lines left out. Throws BadInput when the list cannot
+// be read; once SIGINT came, the paths read so far.
+std::vector<std::string> listedPaths(const std::string& list, bool nul);
+
 // The profiles that the sources name, in order: each path given, each
 // directory's *.json files sorted by path, then the list's. Throws BadInput
 // for an empty path, a path given on the command line that does not exist,

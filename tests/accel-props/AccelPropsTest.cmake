@@ -6,17 +6,19 @@
 #                  [STDERR_REGEX r] [JSON_TABLE f]
 #                  [PROFILE <json> [PROFILE_REPEAT n] [PROFILE_SIZE bytes]]
 #                  [STDIN f] [STDOUT_TO f] [FIFO name] [UNREADABLE] [EMPTY_ARGUMENT]
-#                  [CLOSED_STDOUT] [CLOSED_PIPE] [POSIX <why>] [POSIX_HOST <why>]
+#                  [CLOSED_STDOUT] [CLOSED_PIPE] [IN_BUILD_TREE] [POSIX <why>] [POSIX_HOST <why>]
 #                  [TIMEOUT <seconds>] ARGS [<args...>])
 # Runs from the source tree, so examples/ paths work; with PROFILE, the text
-# is written to <name>.json in the build tree and the run happens there.
+# is written to <name>.json in the build tree and the run happens there;
+# IN_BUILD_TREE: the run happens there too, among the fixtures made when
+# the tests are configured.
 # RunAccelProps.cmake describes the options. POSIX: skipped for a Windows
 # program, for <why>; POSIX_HOST: skipped where the tests run on Windows,
 # since the test needs <why> of the machine (under Wine a Windows program
 # meets it as it meets a full disk or a missing standard output on Windows).
 # TIMEOUT: the test's own bound, for a long one; the others have the presets'.
 function(accel_props_test name)
-    set(flags UNREADABLE EMPTY_ARGUMENT CLOSED_STDOUT CLOSED_PIPE)
+    set(flags UNREADABLE EMPTY_ARGUMENT CLOSED_STDOUT CLOSED_PIPE IN_BUILD_TREE)
     set(values STATUS STDOUT_FILE STDOUT_REGEX STDERR_REGEX JSON_TABLE PROFILE PROFILE_REPEAT
                PROFILE_SIZE STDIN STDOUT_TO FIFO POSIX POSIX_HOST TIMEOUT)
     cmake_parse_arguments(ARG "${flags}" "${values}" "ARGS" ${ARGN})
@@ -70,6 +72,9 @@ function(accel_props_test name)
         endif()
     endforeach()
     set(directory "${PROJECT_SOURCE_DIR}")
+    if(ARG_IN_BUILD_TREE)
+        set(directory "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
     if(DEFINED ARG_PROFILE OR "PROFILE" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
         list(APPEND defs "-DPROFILE_NAME=${name}.json" "-DPROFILE_TEXT=${ARG_PROFILE}")
         set(directory "${CMAKE_CURRENT_BINARY_DIR}")

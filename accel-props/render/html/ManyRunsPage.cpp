@@ -1,6 +1,11 @@
 // The frame of the summary's and the diff's pages.
 #include "render/html/ManyRunsPage.h"
 
+#include <array>
+#include <cstddef>
+
+#include "common/DisplayText.h"
+#include "explaining/ReasonCodes.h"
 #include "render/html/HtmlPage.h"
 #include "render/html/HtmlText.h"
 
@@ -26,6 +31,12 @@ svg.bar{display:block;width:100%;height:1.75rem;border:1px solid var(--line)}
 .esc{background:var(--esc);color:var(--esc-fg);border-radius:.2rem}
 @media print{svg.bar{border-color:#000}})";
 
+// A fill per reason code, by kReasons' order; the tables name the codes,
+// so that nothing rests on colour alone.
+constexpr std::array<const char*, kReasons.size()> kFills = {
+    "#2e7d32", "#66bb6a", "#9e9e9e", "#6d4c41", "#ef6c00", "#bdbdbd",
+    "#c62828", "#f9a825", "#1565c0", "#6a1b9a", "#37474f"};
+
 } // namespace
 
 void openManyRunsPage(std::string& page, std::string_view title) {
@@ -45,6 +56,66 @@ void appendCodeList(std::string& page, const std::vector<std::string>& items) {
         page += "</code>";
         first = false;
     }
+}
+
+void appendListed(std::string& page, std::string_view heading, const std::vector<Listed>& list,
+                  std::size_t count) {
+    if (count == 0) {
+        return;
+    }
+    page += "<h2>";
+    page += heading;
+    page += ": " + std::to_string(count);
+    if (count > list.size()) {
+        page += ", the first " + std::to_string(list.size());
+    }
+    page += "</h2>\n<ul>\n";
+    for (const Listed& item : list) {
+        page += "<li><code>";
+        appendHtmlText(page, item.file);
+        page += "</code>: ";
+        appendHtmlText(page, item.message);
+        page += "</li>\n";
+    }
+    page += "</ul>\n";
+}
+
+const char* reasonFill(Reason reason) {
+    for (std::size_t i = 0; i < kReasons.size(); ++i) {
+        if (kReasons[i] == reason) {
+            return kFills[i];
+        }
+    }
+    return "#000";
+}
+
+void appendTallyBar(std::string& page, std::string_view label,
+                    const std::map<Held, ValueTally>& values, std::string_view attributes) {
+    std::size_t total = 0;
+    for (const auto& value : values) {
+        total += value.second.count;
+    }
+    page += "<svg class=\"bar\"";
+    page += attributes;
+    page += " viewBox=\"0 0 1000 20\" preserveAspectRatio=\"none\" role=\"img\" aria-label=\"";
+    appendHtmlText(page, label);
+    page += "\">\n";
+    std::size_t before = 0;
+    for (const auto& [held, value] : values) {
+        const std::string shownValue = heldValue(held.value, held.written);
+        forEachReason(value, [&](Reason reason, const CodeTally& code) {
+            const std::size_t x = total == 0 ? 0 : before * 1000 / total;
+            const std::size_t x2 = total == 0 ? 0 : (before + code.count) * 1000 / total;
+            before += code.count;
+            page += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"" +
+                    std::to_string(x2 - x) + "\" height=\"20\" fill=\"" + reasonFill(reason) +
+                    "\" data-count=\"" + std::to_string(code.count) + "\"><title>";
+            appendHtmlText(page, shownValue);
+            page += " " + std::string(reasonCode(reason)) + ": " + std::to_string(code.count) +
+                    "</title></rect>\n";
+        });
+    }
+    page += "</svg>\n";
 }
 
 } // namespace accelprops

@@ -15,75 +15,16 @@
 namespace accelprops {
 namespace {
 
-// A fill per reason code, by kReasons' order; the tables name the codes,
-// so that nothing rests on colour alone.
-constexpr std::array<const char*, kReasons.size()> kFills = {
-    "#2e7d32", "#66bb6a", "#9e9e9e", "#6d4c41", "#ef6c00", "#bdbdbd",
-    "#c62828", "#f9a825", "#1565c0", "#6a1b9a", "#37474f"};
-
-const char* fillOf(Reason reason) {
-    for (std::size_t i = 0; i < kReasons.size(); ++i) {
-        if (kReasons[i] == reason) {
-            return kFills[i];
-        }
-    }
-    return "#000";
-}
-
-void listed(std::string& page, const char* heading, const std::vector<Listed>& list,
-            std::size_t count) {
-    if (count == 0) {
-        return;
-    }
-    page += "<h2>";
-    page += heading;
-    page += ": " + std::to_string(count);
-    if (count > list.size()) {
-        page += ", the first " + std::to_string(list.size());
-    }
-    page += "</h2>\n<ul>\n";
-    for (const Listed& item : list) {
-        page += "<li><code>";
-        appendHtmlText(page, item.file);
-        page += "</code>: ";
-        appendHtmlText(page, item.message);
-        page += "</li>\n";
-    }
-    page += "</ul>\n";
-}
-
 // One key: its bar and its table.
 void keySection(std::string& page, const std::string& key,
                 const std::map<Held, ValueTally>& values) {
-    std::size_t total = 0;
-    for (const auto& value : values) {
-        total += value.second.count;
-    }
     page += "<section data-key=\"";
     page += key;
     page += "\">\n<h2>";
     page += key;
     page += "</h2>\n";
-    // One bar of 1000 units, a rect per value and code in the table's order.
-    page += "<svg class=\"bar\" viewBox=\"0 0 1000 20\" preserveAspectRatio=\"none\" "
-            "role=\"img\" aria-label=\"" +
-            key + " by value and reason\">\n";
-    std::size_t before = 0;
-    for (const auto& [held, value] : values) {
-        const std::string shownValue = heldValue(held.value, held.written);
-        forEachReason(value, [&](Reason reason, const CodeTally& code) {
-            const std::size_t x = total == 0 ? 0 : before * 1000 / total;
-            const std::size_t x2 = total == 0 ? 0 : (before + code.count) * 1000 / total;
-            before += code.count;
-            page += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"" +
-                    std::to_string(x2 - x) + "\" height=\"20\" fill=\"" + fillOf(reason) +
-                    "\" data-count=\"" + std::to_string(code.count) + "\"><title>";
-            appendHtmlText(page, shownValue);
-            page += " " + std::string(reasonCode(reason)) + ": " + std::to_string(code.count) +
-                    "</title></rect>\n";
-        });
-    }
-    page += "</svg>\n<table>\n<thead><tr><th scope=\"col\" class=\"w-value\">Value</th><th "
+    appendTallyBar(page, key + " by value and reason", values);
+    page += "<table>\n<thead><tr><th scope=\"col\" class=\"w-value\">Value</th><th "
             "scope=\"col\" class=\"w-code\">Reason</th><th scope=\"col\" class=\"num "
             "w-count\">Machines</th><th scope=\"col\">For example</th></tr></thead>\n"
             "<tbody>\n";
@@ -93,7 +34,7 @@ void keySection(std::string& page, const std::string& key,
             page += "<tr><td>";
             appendHtmlText(page, shownValue);
             page += "</td><td><span class=\"swatch\" style=\"background:";
-            page += fillOf(reason);
+            page += reasonFill(reason);
             page += "\"></span><code>" + std::string(reasonCode(reason)) +
                     "</code></td><td class=\"num\">" + std::to_string(code.count) + "</td><td>";
             appendCodeList(page, code.examples);
@@ -124,9 +65,9 @@ void printSummaryPage(std::ostream& out, const Tally& tally) {
     for (std::size_t k = 0; k < kKeys; ++k) {
         keySection(page, keysInMapOrder()[k], tally.keys[k]);
     }
-    listed(page, "Bad input", tally.badInput, tally.ended(MachineEnd::BadInput));
-    listed(page, "Lost with a worker", tally.died, tally.ended(MachineEnd::WorkerDied));
-    listed(page, "Skipped by the directory walk", tally.skippedListed, tally.skipped);
+    appendListed(page, "Bad input", tally.badInput, tally.ended(MachineEnd::BadInput));
+    appendListed(page, "Lost with a worker", tally.died, tally.ended(MachineEnd::WorkerDied));
+    appendListed(page, "Skipped by the directory walk", tally.skippedListed, tally.skipped);
     closeManyRunsPage(page);
     out << page;
 }

@@ -23,6 +23,8 @@ ordered_json listedJson(const std::vector<Listed>& list) {
     return items;
 }
 
+} // namespace
+
 ordered_json summaryJson(const Tally& tally) {
     ordered_json summary;
     summary["profiles"] = tally.total;
@@ -58,8 +60,6 @@ ordered_json summaryJson(const Tally& tally) {
                     : ordered_json(nullptr);
     return summary;
 }
-
-} // namespace
 
 void printSummaryJson(std::ostream& out, const Tally& tally) {
     out << jsonText(summaryJson(tally)) << "\n";

@@ -7,10 +7,15 @@
 
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "many/Tally.h"
 
 namespace accelprops {
 
 void printSummaryJson(std::ostream& out, const Tally& tally);
+
+// The document itself.
+nlohmann::ordered_json summaryJson(const Tally& tally);
 
 } // namespace accelprops

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -19,17 +20,43 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 
 } // namespace
 
-void printSummaryText(std::ostream& out, const Tally& tally) {
-    out << plural(tally.read, "profile", "profiles");
+std::string tallyEndsText(const Tally& tally) {
+    std::string text = plural(tally.read, "profile", "profiles");
     if (tally.read != tally.total) {
-        out << " of " << tally.total;
+        text += " of " + std::to_string(tally.total);
     }
-    out << ": " << tally.ended(MachineEnd::Completed) << " ran to the end, "
-        << tally.ended(MachineEnd::HostThrew) << " the host stopped, "
-        << tally.ended(MachineEnd::BadInput) << " bad input, "
-        << tally.ended(MachineEnd::InternalError) << " internal error"
-        << (tally.ended(MachineEnd::InternalError) == 1 ? "" : "s") << ", "
-        << tally.ended(MachineEnd::WorkerDied) << " lost with a worker\n";
+    return text + ": " + std::to_string(tally.ended(MachineEnd::Completed)) + " ran to the end, " +
+           std::to_string(tally.ended(MachineEnd::HostThrew)) + " the host stopped, " +
+           std::to_string(tally.ended(MachineEnd::BadInput)) + " bad input, " +
+           std::to_string(tally.ended(MachineEnd::InternalError)) + " internal error" +
+           (tally.ended(MachineEnd::InternalError) == 1 ? "" : "s") + ", " +
+           std::to_string(tally.ended(MachineEnd::WorkerDied)) + " lost with a worker";
+}
+
+void printTallyLists(std::ostream& out, const Tally& tally, std::string_view where) {
+    for (const auto& [heading, list, count] :
+         {std::tuple{"bad input", &tally.badInput, tally.ended(MachineEnd::BadInput)},
+          std::tuple{"lost with a worker", &tally.died, tally.ended(MachineEnd::WorkerDied)},
+          std::tuple{"skipped by the directory walk", &tally.skippedListed, tally.skipped}}) {
+        if (count == 0) {
+            continue;
+        }
+        out << "\n"
+            << heading << where << ": " << count
+            << (count > list->size() ? ", the first " + std::to_string(list->size()) : "") << "\n";
+        for (const Listed& listed : *list) {
+            // A bad profile's message names its file.
+            if (list == &tally.badInput) {
+                out << "  " << listed.message << "\n";
+            } else {
+                out << "  " << shown(listed.file) << ": " << listed.message << "\n";
+            }
+        }
+    }
+}
+
+void printSummaryText(std::ostream& out, const Tally& tally) {
+    out << tallyEndsText(tally) << "\n";
     std::size_t codeWidth = 0;
     for (const Reason reason : kReasons) {
         codeWidth = std::max(codeWidth, reasonCode(reason).size());
@@ -65,25 +92,7 @@ void printSummaryText(std::ostream& out, const Tally& tally) {
             });
         }
     }
-    for (const auto& [heading, list, count] :
-         {std::tuple{"bad input", &tally.badInput, tally.ended(MachineEnd::BadInput)},
-          std::tuple{"lost with a worker", &tally.died, tally.ended(MachineEnd::WorkerDied)},
-          std::tuple{"skipped by the directory walk", &tally.skippedListed, tally.skipped}}) {
-        if (count == 0) {
-            continue;
-        }
-        out << "\n"
-            << heading << ": " << count
-            << (count > list->size() ? ", the first " + std::to_string(list->size()) : "") << "\n";
-        for (const Listed& listed : *list) {
-            // A bad profile's message names its file.
-            if (list == &tally.badInput) {
-                out << "  " << listed.message << "\n";
-            } else {
-                out << "  " << shown(listed.file) << ": " << listed.message << "\n";
-            }
-        }
-    }
+    printTallyLists(out, tally, "");
 }
 
 } // namespace accelprops

@@ -1,7 +1,8 @@
 // Opens the pages of accel-props summary and diff in headless Chromium and
 // checks them against the same command's JSON: each key's bar split as the
 // summary's counts (one rect per value and code, widths in proportion), the
-// diff's keys and sides; no console error, no request beyond the page, no
+// diff's keys and sides; of the diff of two sets, each key's transitions as
+// its rows and both sides' bars split as their shares; no console error, no request beyond the page, no
 // injected script run from a file name, no serious or critical axe-core
 // violation, no horizontal scrolling at 390 px.
 //
@@ -56,13 +57,42 @@ for (const name of ["null-factory", "listed-not-enabled", "host-failure"]) {
 }
 copyFileSync(path.join(root, "examples", "null-policies.json"), path.join(folder, `${INJECTED}.json`));
 writeFileSync(path.join(folder, "bad.json"), "{\"implNames\": 7}");
+// Two sets: the examples, and a copy with one changed, one removed, one
+// bad, one added and one whose file name is markup.
+const sets = path.join(out, "sets");
+mkdirSync(path.join(sets, "A"), { recursive: true });
+mkdirSync(path.join(sets, "B"), { recursive: true });
+for (const name of ["null-factory", "null-policies", "listed-not-enabled", "host-failure", "nothing-available"]) {
+  copyFileSync(path.join(root, "examples", `${name}.json`), path.join(sets, "A", `${name}.json`));
+}
+copyFileSync(path.join(root, "examples", "null-factory.json"), path.join(sets, "A", `${INJECTED}.json`));
+for (const name of ["null-factory", "host-failure", "nothing-available"]) {
+  copyFileSync(path.join(root, "examples", `${name}.json`), path.join(sets, "B", `${name}.json`));
+}
+copyFileSync(path.join(root, "examples", "listed-not-enabled.json"), path.join(sets, "B", "null-policies.json"));
+copyFileSync(path.join(root, "examples", "null-policies.json"), path.join(sets, "B", `${INJECTED}.json`));
+writeFileSync(path.join(sets, "B", "listed-not-enabled.json"), "{\"implNames\": 7}");
+copyFileSync(path.join(root, "examples", "null-factory.json"), path.join(sets, "B", "added.json"));
 
 const cases = [
   { label: "summary-examples", args: ["summary", "examples"], kind: "summary" },
   { label: "summary-hostile", args: ["summary", folder], kind: "summary" },
   { label: "diff", args: ["diff", "examples/null-policies.json", "examples/listed-not-enabled.json"], kind: "diff" },
   { label: "diff-hostile", args: ["diff", path.join(folder, `${INJECTED}.json`), "examples/host-failure.json"], kind: "diff" },
+  { label: "set-diff-hostile", args: ["diff", path.join(sets, "A"), path.join(sets, "B")], kind: "set-diff" },
+  { label: "set-diff-equal", args: ["diff", "examples", "examples"], kind: "set-diff" },
 ];
+
+// A bar's rects against a list of counts: one each, widths in proportion.
+function checkBar(problems, what, rects, counts) {
+  const total = counts.reduce((a, b) => a + b, 0);
+  if (rects.map((r) => r.count).join() !== counts.join()) problems.push(`${what}: bar counts differ`);
+  const widths = rects.reduce((a, r) => a + r.width, 0);
+  if (total > 0 && widths !== 1000) problems.push(`${what}: the bar is ${widths} wide of 1000`);
+  rects.forEach((r, i) => {
+    if (Math.abs(r.width - (counts[i] * 1000) / total) > 1) problems.push(`${what}: rect ${i} out of proportion`);
+  });
+}
 
 async function check(browser, c) {
   const problems = [];
@@ -100,6 +130,38 @@ async function check(browser, c) {
         if (Math.abs(r.width - (counts[i] * 1000) / total) > 1) problems.push(`${bar.key}: rect ${i} out of proportion`);
       });
     }
+  } else if (c.kind === "set-diff") {
+    const changes = await page.$$eval("section[data-changes]", (sections) => sections.map((s) => ({
+      key: s.dataset.changes,
+      values: s.querySelectorAll("table[data-kind=value] tbody tr").length,
+      reasons: s.querySelectorAll("table[data-kind=reason] tbody tr").length,
+      counts: [...s.querySelectorAll("tbody tr td.num")].map((td) => Number(td.textContent)),
+    })));
+    const changedKeys = Object.keys(want.keys).filter((k) => want.keys[k].valueChanged.count + want.keys[k].reasonChanged.count > 0);
+    if (changes.map((x) => x.key).join() !== changedKeys.join()) problems.push(`changed keys ${changes.map((x) => x.key).join()}`);
+    for (const x of changes) {
+      const k = want.keys[x.key];
+      if (x.values !== k.valueChanged.transitions.length || x.reasons !== k.reasonChanged.transitions.length) {
+        problems.push(`${x.key}: ${x.values}+${x.reasons} rows for ${k.valueChanged.transitions.length}+${k.reasonChanged.transitions.length} transitions`);
+      }
+      const counts = [...k.valueChanged.transitions, ...k.reasonChanged.transitions].map((t) => t.count);
+      if (x.counts.join() !== counts.join()) problems.push(`${x.key}: the rows' counts differ`);
+    }
+    const shares = await page.$$eval("section[data-shares]", (sections) => sections.map((s) => {
+      const rects = (side) => [...s.querySelectorAll(`svg[data-side=${side}] rect`)].map((r) => ({
+        count: Number(r.dataset.count), width: Number(r.getAttribute("width")) }));
+      return { key: s.dataset.shares, a: rects("a"), b: rects("b") };
+    }));
+    if (shares.map((x) => x.key).join() !== Object.keys(want.keys).join()) problems.push(`shares keys ${shares.map((x) => x.key).join()}`);
+    for (const x of shares) {
+      for (const side of ["a", "b"]) {
+        const counts = want.shares[side].keys[x.key].flatMap((v) => Object.values(v.codes).map((y) => y.count));
+        checkBar(problems, `${x.key} in ${side}`, x[side], counts);
+      }
+    }
+    const only = await page.$$eval("section[data-only]", (s) => s.map((x) => [x.dataset.only, x.querySelectorAll("li").length]));
+    const wantOnly = [["a", want.onlyA.files.length], ["b", want.onlyB.files.length]].filter((x) => x[1] > 0);
+    if (JSON.stringify(only) !== JSON.stringify(wantOnly)) problems.push(`only lists ${JSON.stringify(only)}`);
   } else {
     const keys = await page.$$eval("section[data-key]", (s) => s.map((x) => x.dataset.key));
     if (keys.join() !== want.differing.map((d) => d.key).join()) problems.push(`diff keys ${keys.join()}`);

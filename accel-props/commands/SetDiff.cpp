@@ -1,0 +1,260 @@
+// The set diff: both sides' paths, their merge-join, the pool of workers,
+// the model and its formats.
+#include "commands/SetDiff.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "commands/Diff.h"
+#include "commands/Summary.h"
+#include "common/BadInput.h"
+#include "common/DisplayText.h"
+#include "common/Interrupts.h"
+#include "many/Machine.h"
+#include "many/SetDiff.h"
+#include "many/Workers.h"
+#include "reading/PairedPaths.h"
+#include "reading/Profile.h"
+#include "render/html/SetDiffPage.h"
+#include "render/json/SetDiffJson.h"
+#include "render/text/SetDiffText.h"
+#include "running/Run.h"
+
+namespace accelprops {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 2> kSideNames = {"A", "B"};
+
+// One profile, in a worker: read and run as the summary's job does.
+Machine runProfile(const std::string& path) {
+    Machine machine;
+    std::optional<Profile> profile;
+    try {
+        profile = loadProfile(path);
+    } catch (const BadInput& error) {
+        machine.ending = MachineEnd::BadInput;
+        machine.message = oneLine(error.what());
+    } catch (const std::bad_alloc&) {
+        machine.ending = MachineEnd::InternalError;
+        machine.message = "out of memory";
+    }
+    if (!profile) {
+        return machine;
+    }
+    return machineOf(runFiller(std::move(*profile), Detail::Values));
+}
+
+// A job's result: per side a byte, '1' when the side ran, then the
+// machine's length (a size_t: both ends are this program) and bytes.
+using SideMachines = std::array<std::optional<Machine>, 2>;
+
+std::string pairBytes(const SideMachines& machines) {
+    std::string out;
+    for (const std::optional<Machine>& machine : machines) {
+        out += machine ? '1' : '0';
+        if (machine) {
+            const std::string bytes = serialize(*machine);
+            const std::size_t size = bytes.size();
+            out.append(reinterpret_cast<const char*>(&size), sizeof size);
+            out += bytes;
+        }
+    }
+    return out;
+}
+
+SideMachines pairOf(const std::string& in) {
+    SideMachines machines;
+    std::size_t at = 0;
+    for (std::optional<Machine>& machine : machines) {
+        if (at >= in.size()) {
+            throw std::runtime_error("a pair's bytes are cut short");
+        }
+        if (in[at++] != '1') {
+            continue;
+        }
+        std::size_t size = 0;
+        if (in.size() - at < sizeof size) {
+            throw std::runtime_error("a pair's bytes are cut short");
+        }
+        std::memcpy(&size, in.data() + at, sizeof size);
+        at += sizeof size;
+        if (in.size() - at < size) {
+            throw std::runtime_error("a pair's bytes are cut short");
+        }
+        machine = deserialize(in.substr(at, size));
+        at += size;
+    }
+    return machines;
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code error;
+    return path != "-" && fs::is_directory(fs::status(path, error));
+}
+
+// Each side's relative paths in byte order, and the names the merge-join
+// gives a side that is out of order.
+struct Sides {
+    std::array<SidePaths, 2> paths;
+    std::array<std::string, 2> names;
+};
+
+Sides sidesOf(const SetDiffOptions& options) {
+    Sides sides;
+    const std::array<const std::string*, 2> roots = {&options.a, &options.b};
+    if (options.lists.empty()) {
+        for (std::size_t s = 0; s < 2; ++s) {
+            sides.paths[s] = walkedSide(*roots[s]);
+            sides.names[s] = std::string("the walk of ") + kSideNames[s];
+        }
+        return sides;
+    }
+    if (options.lists.size() > 2) {
+        throw BadInput("diff: --files-from is given once (the profiles under both directories) "
+                       "or twice (A's, then B's), not " +
+                       std::to_string(options.lists.size()) + " times");
+    }
+    if (options.lists.size() == 2 && options.lists[0] == "-" && options.lists[1] == "-") {
+        throw BadInput("diff: --files-from - is given twice: standard input holds one list");
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+        const std::string& list = options.lists[options.lists.size() == 2 ? s : 0];
+        sides.names[s] =
+            "the list " + (list == "-" ? std::string(kStandardInputName) : inQuotes(list));
+        if (s == 1 && options.lists.size() == 1) {
+            sides.paths[1].paths = sides.paths[0].paths;
+        } else {
+            sides.paths[s].paths = relativePaths(listedPaths(list, options.nul), sides.names[s]);
+        }
+    }
+    return sides;
+}
+
+} // namespace
+
+bool comparesDirectories(const std::string& a, const std::string& b) {
+    const bool directoryA = isDirectory(a);
+    const bool directoryB = isDirectory(b);
+    if (directoryA == directoryB) {
+        return directoryA;
+    }
+    const std::string& other = directoryA ? b : a;
+    std::error_code error;
+    if (other != "-" && !fs::exists(fs::status(other, error))) {
+        cannotRead(other,
+                   error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    throw BadInput("diff: " + inQuotes(directoryA ? a : b) + " is a directory and " +
+                   inQuotes(other) + " is not: give two profiles or two directories");
+}
+
+int printSetDiff(std::ostream& out, std::ostream& err, const SetDiffOptions& options) {
+    holdInterrupts();
+    Sides sides = sidesOf(options);
+    SetDiff diff;
+    diff.roots = {options.a, options.b};
+    for (std::size_t s = 0; s < 2; ++s) {
+        if (!options.lists.empty()) {
+            diff.lists[s] = options.lists[options.lists.size() == 2 ? s : 0];
+        }
+        // Each side's share is its summary: the same counts and the same range of paths.
+        Tally& side = diff.sides[s];
+        side.total = sides.paths[s].paths.size();
+        for (const std::string& path : sides.paths[s].paths) {
+            side.name(path);
+        }
+        for (const Skipped& skipped : sides.paths[s].skipped) {
+            side.name(skipped.path);
+            side.skip(skipped);
+        }
+    }
+    // The merge-join pulls each side's paths in order, as it would from a stream.
+    std::vector<PairedPath> paired;
+    std::array<std::size_t, 2> next{};
+    const auto puller = [&](std::size_t s) {
+        return [&, s]() -> std::optional<std::string> {
+            std::vector<std::string>& paths = sides.paths[s].paths;
+            if (next[s] == paths.size()) {
+                return std::nullopt;
+            }
+            return std::move(paths[next[s]++]);
+        };
+    };
+    mergeJoin(puller(0), puller(1), sides.names,
+              [&](PairedPath&& path) { paired.push_back(std::move(path)); });
+    sides = Sides();
+    diff.total = paired.size();
+    const bool listingCut = interrupted();
+    // The workers start from this process's state: nothing may wait in its buffers.
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    if (!listingCut) {
+        const std::array<const std::string*, 2> roots = {&options.a, &options.b};
+        PoolOptions pool;
+        pool.workers = options.jobs != 0 ? options.jobs : availableCores();
+        pool.stop = interruptFlag();
+        runJobs(
+            paired.size(), pool,
+            [&](std::size_t i) {
+                SideMachines machines;
+                for (std::size_t s = 0; s < 2; ++s) {
+                    if (paired[i].on[s]) {
+                        machines[s] = runProfile(underRoot(*roots[s], paired[i].path));
+                    }
+                }
+                return pairBytes(machines);
+            },
+            [&](std::size_t i, JobResult&& result) {
+                SideMachines machines;
+                if (result.died) {
+                    for (std::size_t s = 0; s < 2; ++s) {
+                        if (paired[i].on[s]) {
+                            machines[s].emplace();
+                            machines[s]->ending = MachineEnd::WorkerDied;
+                            machines[s]->message = result.death;
+                        }
+                    }
+                } else {
+                    machines = pairOf(result.payload);
+                }
+                diff.add(paired[i].path, machines[0] ? &*machines[0] : nullptr,
+                         machines[1] ? &*machines[1] : nullptr);
+            });
+    }
+    switch (options.format) {
+    case Format::Table:
+    case Format::JsonLines: // not a choice of the diff
+        printSetDiffText(out, diff);
+        break;
+    case Format::Json:
+        printSetDiffJson(out, diff);
+        break;
+    case Format::Html:
+        printSetDiffPage(out, diff);
+        break;
+    }
+    if (interrupted()) {
+        out.flush();
+        if (listingCut) {
+            err << "accel-props: interrupted while listing the profiles (" << diff.total
+                << " machines found): the diff covers none\n";
+        } else {
+            err << "accel-props: interrupted: the diff covers " << diff.read << " of " << diff.total
+                << " machines\n";
+        }
+        return kExitInterrupted;
+    }
+    return diff.differ() ? kDiffDiffer : kDiffEqual;
+}
+
+} // namespace accelprops
