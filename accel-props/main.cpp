@@ -109,6 +109,7 @@ Format formatNamed(const std::string& name) {
 constexpr const char* kSummaryFooter = R"(Examples:
   accel-props summary profiles/                 every *.json under profiles/
   accel-props summary --format jsonl profiles/ > machines.jsonl
+  accel-props summary --format html --output site/ profiles/   then open site/index.html
   find . -name '*.json' -print0 | accel-props summary --null --files-from -
 
 Each profile runs as a single run would, against its own simulated host, in
@@ -139,6 +140,9 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
                       "The paths of --files-from are separated by NUL bytes");
     command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
         ->check(CLI::PositiveNumber);
+    command->add_option("--output", summary.output,
+                        "With --format html: write a folder of pages instead, each count a "
+                        "link to its machines' pages (a new or empty folder)");
     command->footer(kSummaryFooter);
     return command;
 }

@@ -1,9 +1,12 @@
 // The summary command: runs many profiles, each in a worker process against
 // its own simulated host, tallies them (many/Tally.h) and prints the tally
-// in a format, or one JSON line per machine as the machines come.
+// in a format, or one JSON line per machine as the machines come, or writes
+// it as a folder of pages (SummarySite.h).
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "reading/ProfilePaths.h"
 #include "render/Format.h"
@@ -13,6 +16,9 @@ namespace accelprops {
 struct SummaryOptions : ProfileSources {
     Format format = Format::Table;
     unsigned jobs = 0; // worker processes; 0: one per core
+    // Html: the folder that the site of pages is written into, instead of
+    // one page on the output.
+    std::optional<std::string> output;
 };
 
 // The statuses of a summary beyond 0 (written) and 2 (bad input, thrown as

@@ -11,6 +11,7 @@
 #include "explaining/ReasonCodes.h"
 #include "render/html/HtmlText.h"
 #include "render/html/ManyRunsPage.h"
+#include "render/html/SitePages.h"
 
 namespace accelprops {
 namespace {
@@ -30,22 +31,50 @@ const char* fillOf(Reason reason) {
     return "#000";
 }
 
+// `text` as a link to `target` (a path from the site's root) when there is one.
+void linked(std::string& page, const std::string& target, const std::string& text) {
+    if (target.empty()) {
+        page += text;
+        return;
+    }
+    page += "<a href=\"" + target + "\">" + text + "</a>";
+}
+
+// Where the count of list `list` links in a site: the list's first page.
+std::string listTarget(const MachineLists* lists, std::size_t list) {
+    return lists != nullptr && list != 0 ? listFile(list, 1) : std::string();
+}
+
+// `file` in code, a link to its page in a site (`target`, "" without one).
+void fileCode(std::string& page, const std::string& target, const std::string& file) {
+    std::string shown = "<code>";
+    appendHtmlText(shown, file);
+    shown += "</code>";
+    linked(page, target, shown);
+}
+
 void listed(std::string& page, const char* heading, const std::vector<Listed>& list,
-            std::size_t count) {
+            std::size_t count, const MachineLists* lists, std::size_t listNumber) {
     if (count == 0) {
         return;
     }
     page += "<h2>";
     page += heading;
-    page += ": " + std::to_string(count);
+    page += ": ";
+    linked(page, listTarget(lists, listNumber), std::to_string(count));
     if (count > list.size()) {
         page += ", the first " + std::to_string(list.size());
     }
     page += "</h2>\n<ul>\n";
     for (const Listed& item : list) {
-        page += "<li><code>";
-        appendHtmlText(page, item.file);
-        page += "</code>: ";
+        page += "<li>";
+        const bool skipped = listNumber == MachineLists::kSkippedList;
+        fileCode(page,
+                 lists == nullptr ? std::string()
+                 : skipped        ? skippedFile(item.at + 1)
+                                  : machineFile(item.at + 1),
+                 item.file);
+        page += ": ";
         appendHtmlText(page, item.message);
         page += "</li>\n";
     }
@@ -53,8 +82,9 @@ void listed(std::string& page, const char* heading, const std::vector<Listed>& l
 }
 
 // One key: its bar and its table.
-void keySection(std::string& page, const std::string& key,
-                const std::map<Held, ValueTally>& values) {
+void keySection(std::string& page, std::size_t k, const std::map<Held, ValueTally>& values,
+                const MachineLists* lists) {
+    const std::string& key = keysInMapOrder()[k];
     std::size_t total = 0;
     for (const auto& value : values) {
         total += value.second.count;
@@ -93,17 +123,25 @@ void keySection(std::string& page, const std::string& key,
             page += "</td><td><span class=\"swatch\" style=\"background:";
             page += fillOf(reason);
             page += "\"></span><code>" + std::string(reasonCode(reason)) +
-                    "</code></td><td class=\"num\">" + std::to_string(code.count) + "</td><td>";
-            appendCodeList(page, code.examples);
+                    "</code></td><td class=\"num\">";
+            linked(page, listTarget(lists, lists ? lists->find(k, held, reason) : 0),
+                   std::to_string(code.count));
+            page += "</td><td>";
+            if (lists == nullptr) {
+                appendCodeList(page, code.examples);
+            } else {
+                for (std::size_t i = 0; i < code.examples.size(); ++i) {
+                    page += i == 0 ? "" : ", ";
+                    fileCode(page, machineFile(code.exampleAt[i] + 1), code.examples[i]);
+                }
+            }
             page += "</td></tr>\n";
         });
     }
     page += "</tbody>\n</table>\n</section>\n";
 }
 
-} // namespace
-
-void printSummaryPage(std::ostream& out, const Tally& tally) {
+void summaryPage(std::ostream& out, const Tally& tally, const MachineLists* lists) {
     std::string page;
     openManyRunsPage(page, "accel-props summary of " + std::to_string(tally.read) + " profile" +
                                (tally.read == 1 ? "" : "s"));
@@ -114,19 +152,33 @@ void printSummaryPage(std::ostream& out, const Tally& tally) {
     page += "<table class=\"ends\">\n<thead><tr><th scope=\"col\">How the run ended</th>"
             "<th scope=\"col\" class=\"num\">Profiles</th></tr></thead>\n<tbody>\n";
     for (std::size_t e = 0; e < kMachineEnds; ++e) {
-        page += "<tr><td><code>" + std::string(endCode(static_cast<MachineEnd>(e))) +
-                "</code></td><td class=\"num\">" + std::to_string(tally.ends[e]) + "</td></tr>\n";
+        const auto ending = static_cast<MachineEnd>(e);
+        page += "<tr><td><code>" + std::string(endCode(ending)) + "</code></td><td class=\"num\">";
+        linked(page, tally.ends[e] == 0 ? "" : listTarget(lists, MachineLists::endList(ending)),
+               std::to_string(tally.ends[e]));
+        page += "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
     // Every key, also one that no machine ran to (no profile was read).
     for (std::size_t k = 0; k < kKeys; ++k) {
-        keySection(page, keysInMapOrder()[k], tally.keys[k]);
+        keySection(page, k, tally.keys[k], lists);
     }
-    listed(page, "Bad input", tally.badInput, tally.ended(MachineEnd::BadInput));
-    listed(page, "Lost with a worker", tally.died, tally.ended(MachineEnd::WorkerDied));
-    listed(page, "Skipped by the directory walk", tally.skippedListed, tally.skipped);
+    listed(page, "Bad input", tally.badInput, tally.ended(MachineEnd::BadInput), lists,
+           MachineLists::endList(MachineEnd::BadInput));
+    listed(page, "Lost with a worker", tally.died, tally.ended(MachineEnd::WorkerDied), lists,
+           MachineLists::endList(MachineEnd::WorkerDied));
+    listed(page, "Skipped by the directory walk", tally.skippedListed, tally.skipped, lists,
+           MachineLists::kSkippedList);
     closeManyRunsPage(page);
     out << page;
+}
+
+} // namespace
+
+void printSummaryPage(std::ostream& out, const Tally& tally) { summaryPage(out, tally, nullptr); }
+
+void printSummaryPage(std::ostream& out, const Tally& tally, const MachineLists& lists) {
+    summaryPage(out, tally, &lists);
 }
 
 } // namespace accelprops
