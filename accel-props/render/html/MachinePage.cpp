@@ -36,7 +36,7 @@ code{font:.875rem ui-monospace,monospace}
 table{border-collapse:collapse;width:100%}
 th,td{border:1px solid #8888;padding:.4rem;text-align:left;vertical-align:top}
 .yes{background:#4caf5030}.no{background:#e5393530}.partly{background:#ffb30040}.unwritten{background:#8883}
-.yes b::before{content:"\2713 "}.no b::before{content:"\2717 "}.unwritten b::before{content:"\2013 "}
+.yes b::before{content:"\2713\a0"}.no b::before{content:"\2717\a0"}.unwritten b::before{content:"\2013\a0"}
 .alert{border:2px solid #d32f2f;padding:0 1rem}.esc{background:#ffc10760}.note{font-style:italic})";
 
 // How much of `raw` to keep within `limit` bytes: not part of a character
