@@ -65,7 +65,7 @@ const std::string kPolicy =
 // root), followed page by page; the pages' range lines checked on the way.
 std::size_t listEntries(const fs::path& root, const std::string& first, std::size_t count) {
     static const std::regex next("<a href=\"([0-9]+-[0-9]+\\.html)\" rel=\"next\">");
-    static const std::regex range("machines ([0-9,]+)–([0-9,]+) of ([0-9,]+)");
+    static const std::regex range("machines ([0-9,]+)\xE2\x80\x93([0-9,]+) of ([0-9,]+)");
     std::size_t entries = 0;
     std::set<std::string> seen;
     for (std::string page = first; !page.empty();) {

@@ -93,7 +93,7 @@ void open(std::string& page, std::string_view file, std::size_t list, const std:
     openPage(page, "accel-props: " + shown(file), kColours, kStyle);
     page += "<p><a href=\"../";
     page += kIndexFile;
-    page += "\">The summary</a> · <a href=\"../" + listFile(list, 1) + "\">";
+    page += "\">The summary</a> \xC2\xB7 <a href=\"../" + listFile(list, 1) + "\">";
     appendHtmlText(page, title);
     page += "</a></p>\n";
 }

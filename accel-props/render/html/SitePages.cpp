@@ -32,11 +32,12 @@ std::string rangeLine(std::size_t list, std::size_t page, std::size_t first, std
                       std::size_t count, bool before, bool after) {
     std::string line;
     if (before) {
-        line += "<a href=\"" + pageName(list, page - 1) + "\" rel=\"prev\">previous page</a> · ";
+        line +=
+            "<a href=\"" + pageName(list, page - 1) + "\" rel=\"prev\">previous page</a> \xC2\xB7 ";
     }
-    line += "machines " + grouped(first) + "–" + grouped(last) + " of " + grouped(count);
+    line += "machines " + grouped(first) + "\xE2\x80\x93" + grouped(last) + " of " + grouped(count);
     if (after) {
-        line += " · <a href=\"" + pageName(list, page + 1) + "\" rel=\"next\">next page</a>";
+        line += " \xC2\xB7 <a href=\"" + pageName(list, page + 1) + "\" rel=\"next\">next page</a>";
     }
     return line;
 }
@@ -116,10 +117,11 @@ void appendListEntry(std::string& page, std::string_view target, std::string_vie
 std::string listPageFoot(std::size_t list, std::size_t page, bool more) {
     std::string foot = "</ol>\n<p>";
     if (page > 1) {
-        foot += "<a href=\"" + pageName(list, page - 1) + "\" rel=\"prev\">previous page</a> · ";
+        foot +=
+            "<a href=\"" + pageName(list, page - 1) + "\" rel=\"prev\">previous page</a> \xC2\xB7 ";
     }
     if (more) {
-        foot += "<a href=\"" + pageName(list, page + 1) + "\" rel=\"next\">next page</a> · ";
+        foot += "<a href=\"" + pageName(list, page + 1) + "\" rel=\"next\">next page</a> \xC2\xB7 ";
     }
     foot += "<a href=\"../";
     foot += kIndexFile;
