@@ -31,6 +31,9 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 } // namespace
 
 void SummarySite::check(const std::string& dir) {
+    if (dir.empty()) {
+        throw BadInput("summary: --output names no folder (an empty path)");
+    }
     std::error_code error;
     const fs::file_status status = fs::status(dir, error);
     if (!fs::exists(status)) {

@@ -2,7 +2,8 @@
 # The summary as a folder of pages: a site of the examples, generated
 # profiles (enough for lists of several pages), bad profiles, hostile file
 # names and entries the walk skips, checked by check-site (links, names,
-# counts against their lists, the index against the single page); the
+# counts against their lists, the index against the single page), the same
+# whatever the number of workers; the
 # refusals of --output, and a folder that holds anything left as it was.
 #   summary-site.sh ACCEL_PROPS GENERATE_PROFILES CHECK_SITE EXAMPLES
 set -euo pipefail
@@ -25,6 +26,8 @@ mkfifo in/odd/fifo.json
 
 "$program" summary --format html --output site in >site.out 2>site.err || fail "site: status $?"
 [[ ! -s site.out ]] || fail "site: it wrote on standard output"
+"$program" summary --format html --jobs 1 --output site-1 in 2>/dev/null || fail "site, 1 worker: status $?"
+diff -r site site-1 >/dev/null || fail "the site differs with the number of workers"
 "$program" summary --format html in >plain.html || fail "single page: status $?"
 "$checker" site --plain plain.html || fail "the site of the examples and generated profiles"
 grep -q '<h2>Skipped by the directory walk: <a href="lists/6-1.html">2</a></h2>' site/index.html ||

@@ -2,6 +2,7 @@
 #include "render/html/SitePages.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/Accelerators.h"
 #include "common/DisplayText.h"
@@ -12,8 +13,10 @@
 namespace accelprops {
 namespace {
 
-// A message in a list is cut here: the machine's page shows all of it.
+// A message in a list is cut here, and a value in a list's title: the
+// machine's page shows more of it.
 constexpr std::size_t kMessageLimit = 400;
+constexpr std::size_t kValueLimit = 200;
 
 // 12345 as "12,345".
 std::string grouped(std::size_t n) {
@@ -57,7 +60,18 @@ std::string endListTitle(MachineEnd ending) {
 }
 
 std::string valueListTitle(std::size_t key, const Held& held, Reason reason) {
-    return "Machines with " + keysInMapOrder()[key] + " " + heldValue(held.value, held.written) +
+    // A long value is cut: each page of the list repeats its title.
+    std::optional<std::string> value = held.value;
+    std::string more;
+    if (value && value->size() > kValueLimit) {
+        std::size_t kept = kValueLimit;
+        while (kept > 0 && (static_cast<unsigned char>((*value)[kept]) & 0xC0) == 0x80) {
+            --kept;
+        }
+        more = "\xE2\x80\xA6 (" + std::to_string(value->size() - kept) + " bytes more)";
+        value->resize(kept);
+    }
+    return "Machines with " + keysInMapOrder()[key] + " " + heldValue(value, held.written) + more +
            ", for " + std::string(reasonCode(reason));
 }
 

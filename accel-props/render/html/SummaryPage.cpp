@@ -99,8 +99,10 @@ void keySection(std::string& page, std::size_t k, const std::map<Held, ValueTall
             "role=\"img\" aria-label=\"" +
             key + " by value and reason\">\n";
     std::size_t before = 0;
-    for (const auto& [held, value] : values) {
-        forEachReason(value, [&](Reason reason, const CodeTally& code) {
+    // Each value named apart: a lambda captures no structured binding in C++17.
+    for (const auto& entry : values) {
+        const Held& held = entry.first;
+        forEachReason(entry.second, [&](Reason reason, const CodeTally& code) {
             const std::size_t x = total == 0 ? 0 : before * 1000 / total;
             const std::size_t x2 = total == 0 ? 0 : (before + code.count) * 1000 / total;
             before += code.count;
@@ -116,8 +118,9 @@ void keySection(std::string& page, std::size_t k, const std::map<Held, ValueTall
             "scope=\"col\" class=\"w-code\">Reason</th><th scope=\"col\" class=\"num "
             "w-count\">Machines</th><th scope=\"col\">For example</th></tr></thead>\n"
             "<tbody>\n";
-    for (const auto& [held, value] : values) {
-        forEachReason(value, [&](Reason reason, const CodeTally& code) {
+    for (const auto& entry : values) {
+        const Held& held = entry.first;
+        forEachReason(entry.second, [&](Reason reason, const CodeTally& code) {
             page += "<tr><td>";
             appendHtmlText(page, heldValue(held.value, held.written));
             page += "</td><td><span class=\"swatch\" style=\"background:";
