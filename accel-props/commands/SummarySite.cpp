@@ -149,7 +149,9 @@ void SummarySite::finish(const Tally& tally) {
         flush(list, n);
         const std::size_t pages = (list.count - 1) / kListPage + 1;
         write(listFile(n, pages), listPageFoot(n, pages, false), true);
-        // The range lines, now that the list's length is known.
+        // The range lines, now that the list's length is known: written into
+        // the room left for them, so that no list waits in memory for its end
+        // (the memory bound in docs/performance.md).
         for (std::size_t page = 1; page <= pages; ++page) {
             const fs::path path = root_ / listFile(n, page);
             const std::string line = listPageRange(n, page, list.count, list.width);

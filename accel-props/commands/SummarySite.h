@@ -6,7 +6,7 @@
 // machines' pages; the lists are written as the machines come, through one
 // bounded buffer and one file open at a time, and each page's range line is
 // written in last, once the lists' lengths are known. Memory holds the
-// counts and one entry per list, never the machines.
+// counts, a record per list and the buffer, never the machines.
 #pragma once
 
 #include <cstddef>
