@@ -118,6 +118,7 @@ Format formatNamed(const std::string& name) {
 constexpr const char* kSummaryFooter = R"(Examples:
   accel-props summary profiles/                 every *.json under profiles/
   accel-props summary --format jsonl profiles/ > machines.jsonl
+  accel-props summary --format html --output site/ profiles/   then open site/index.html
   find . -name '*.json' -print0 | accel-props summary --null --files-from -
   accel-props summary --merge a.json b.json     the union of shards summarised
                                                 with --format json
@@ -154,13 +155,18 @@ CLI::App* addSummaryCommand(CLI::App& app, SummaryOptions& summary, std::string&
     CLI::Option* jobs =
         command->add_option("--jobs", summary.jobs, "Worker processes (default: one per core)")
             ->check(CLI::PositiveNumber);
+    CLI::Option* output =
+        command->add_option("--output", summary.output,
+                            "With --format html: write a folder of pages instead, each count a "
+                            "link to its machines' pages (a new or empty folder)");
     command
         ->add_flag("--merge", summary.merge,
                    "The paths are summaries of shards (--format json), whose merge is printed "
                    "as one run over all their profiles would print it")
         ->excludes(command->get_option("--files-from"))
         ->excludes(command->get_option("--null"))
-        ->excludes(jobs);
+        ->excludes(jobs)
+        ->excludes(output);
     command->footer(kSummaryFooter);
     return command;
 }

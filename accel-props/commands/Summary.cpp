@@ -1,6 +1,7 @@
 // The summary: the paths, the pool of workers, the tally and its formats.
 #include "commands/Summary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -9,15 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "commands/Output.h"
+#include "commands/SummarySite.h"
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
 #include "common/Interrupts.h"
 #include "many/Machine.h"
+#include "many/MachineLists.h"
 #include "many/MergeSummaries.h"
 #include "many/ReadSummary.h"
 #include "many/Tally.h"
 #include "many/Workers.h"
 #include "reading/Profile.h"
+#include "render/html/MachinePage.h"
 #include "render/html/SummaryPage.h"
 #include "render/json/MachineLine.h"
 #include "render/json/SummaryJson.h"
@@ -33,9 +38,12 @@
 namespace accelprops {
 namespace {
 
-// One profile, in a worker: read and run as a single run would, with its
-// JSON line when `line` (the full explanations are here, not in the tally).
-std::string runMachine(const std::string& path, bool line) {
+// What a worker renders of each machine beside its counts: its JSON line,
+// or its page in a site (the full explanations are here, not in the tally).
+enum class Rendered { Nothing, Line, Page };
+
+// One profile, in a worker: read and run as a single run would.
+std::string runMachine(const std::string& path, Rendered rendered) {
     Machine machine;
     std::optional<Profile> profile;
     try {
@@ -48,15 +56,21 @@ std::string runMachine(const std::string& path, bool line) {
         machine.message = "out of memory";
     }
     if (!profile) {
-        if (line) {
+        if (rendered == Rendered::Line) {
             machine.line = unranLine(path, machine);
+        } else if (rendered == Rendered::Page) {
+            machine.page = unranPage(path, MachineLists::endList(machine.ending), machine.message);
         }
         return serialize(machine);
     }
-    const Outcome outcome = runFiller(std::move(*profile), line ? Detail::Entries : Detail::Values);
+    const RunInfo info{path, profile->description, ACCEL_PROPS_VERSION};
+    const Outcome outcome = runFiller(
+        std::move(*profile), rendered == Rendered::Nothing ? Detail::Values : Detail::Entries);
     machine = machineOf(outcome);
-    if (line) {
+    if (rendered == Rendered::Line) {
         machine.line = machineLine(path, machine, outcome);
+    } else if (rendered == Rendered::Page) {
+        machine.page = machinePage(info, outcome);
     }
     return serialize(machine);
 }
@@ -145,19 +159,19 @@ int printMerged(std::ostream& out, const SummaryOptions& options) {
     return 0;
 }
 
-} // namespace
-
-int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options) {
-    if (options.merge) {
-        return printMerged(out, options);
-    }
-    holdInterrupts();
-    if (options.paths.empty() && !options.filesFrom) {
-        throw BadInput("summary: no profiles given (paths or --files-from)");
-    }
+// The summary once its options are checked: the paths, the pool, the tally
+// and its format.
+int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& options) {
     const ProfileList list = profilePaths(options);
     const std::vector<std::string>& paths = list.paths;
     const bool lines = options.format == Format::JsonLines;
+    const Rendered rendered = lines            ? Rendered::Line
+                              : options.output ? Rendered::Page
+                                               : Rendered::Nothing;
+    std::optional<SummarySite> site;
+    if (options.output) {
+        site.emplace(*options.output, std::max(paths.size(), list.skipped.size()));
+    }
     Tally tally;
     tally.total = paths.size();
     for (const std::string& path : paths) {
@@ -167,6 +181,9 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
         tally.name(skipped.path);
         if (lines) {
             out << skippedLine(skipped) << "\n";
+        }
+        if (site) {
+            site->skip(skipped);
         }
         tally.skip(skipped);
     }
@@ -181,7 +198,7 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
         pool.workers = options.jobs != 0 ? options.jobs : availableCores();
         pool.stop = interruptFlag();
         runJobs(
-            paths.size(), pool, [&](std::size_t i) { return runMachine(paths[i], lines); },
+            paths.size(), pool, [&](std::size_t i) { return runMachine(paths[i], rendered); },
             [&](std::size_t i, JobResult&& result) {
                 Machine machine;
                 if (result.died) {
@@ -192,13 +209,20 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
                     machine = deserialize(result.payload);
                 }
                 tally.add(paths[i], machine);
+                if (site) {
+                    site->add(paths[i], machine);
+                }
                 if (lines) {
                     out << machine.line << "\n";
                 }
                 progress.done(tally.read);
             });
     }
-    printTally(out, options.format, tally);
+    if (site) {
+        site->finish(tally);
+    } else {
+        printTally(out, options.format, tally);
+    }
     if (interrupted()) {
         out.flush();
         if (listingCut) {
@@ -211,6 +235,31 @@ int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& opt
         return kExitInterrupted;
     }
     return 0;
+}
+
+} // namespace
+
+int printSummary(std::ostream& out, std::ostream& err, const SummaryOptions& options) {
+    if (options.merge) {
+        return printMerged(out, options);
+    }
+    holdInterrupts();
+    if (options.paths.empty() && !options.filesFrom) {
+        throw BadInput("summary: no profiles given (paths or --files-from)");
+    }
+    if (options.output) {
+        if (options.format != Format::Html) {
+            throw BadInput("summary: --output writes a folder of HTML pages: it goes with "
+                           "--format html");
+        }
+        SummarySite::check(*options.output);
+    }
+    try {
+        return summarize(out, err, options);
+    } catch (const SiteWriteError& error) {
+        err << "accel-props: " << error.what() << "\n";
+        return kExitWriteFailed;
+    }
 }
 
 } // namespace accelprops

@@ -1,10 +1,13 @@
 // The summary command: runs many profiles, each in a worker process against
 // its own simulated host, tallies them (many/Tally.h) and prints the tally
-// in a format, or one JSON line per machine as the machines come; or, with
-// `merge`, prints the tally merged from the JSON summaries of shards.
+// in a format, or one JSON line per machine as the machines come, or writes
+// it as a folder of pages (SummarySite.h); or, with `merge`, prints the
+// tally merged from the JSON summaries of shards.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "reading/ProfilePaths.h"
 #include "render/Format.h"
@@ -15,6 +18,9 @@ struct SummaryOptions : ProfileSources {
     Format format = Format::Table;
     unsigned jobs = 0;  // worker processes; 0: one per core
     bool merge = false; // `paths` are JSON summaries to merge (many/MergeSummaries.h)
+    // Html: the folder that the site of pages is written into, instead of
+    // one page on the output.
+    std::optional<std::string> output;
 };
 
 // The statuses of a summary beyond 0 (written) and 2 (bad input, thrown as

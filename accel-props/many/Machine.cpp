@@ -86,6 +86,7 @@ std::string serialize(const Machine& machine) {
         putBytes(out, machine.values[k].value_or(""));
     }
     putBytes(out, machine.line);
+    putBytes(out, machine.page);
     return out;
 }
 
@@ -109,6 +110,7 @@ Machine deserialize(const std::string& bytes) {
         }
     }
     machine.line = takeBytes(bytes, at);
+    machine.page = takeBytes(bytes, at);
     return machine;
 }
 

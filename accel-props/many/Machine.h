@@ -35,6 +35,9 @@ struct Machine {
     // With the JSON Lines: the machine's line as its worker rendered it
     // (render/json/MachineLine.h), no "\n".
     std::string line;
+    // With a site of pages: the machine's page as its worker rendered it
+    // (render/html/MachinePage.h).
+    std::string page;
 };
 
 // The machine of a profile that was read and run.

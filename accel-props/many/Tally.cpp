@@ -31,7 +31,7 @@ void Tally::add(const std::string& path, const Machine& machine) {
     if (machine.ending == MachineEnd::BadInput || machine.ending == MachineEnd::WorkerDied) {
         auto& list = machine.ending == MachineEnd::BadInput ? badInput : died;
         if (list.size() < kListed) {
-            list.push_back({path, machine.message});
+            list.push_back({path, machine.message, read - 1});
         }
         return;
     }
@@ -42,6 +42,7 @@ void Tally::add(const std::string& path, const Machine& machine) {
         ++code.count;
         if (code.examples.size() < kExamples) {
             code.examples.push_back(path);
+            code.exampleAt.push_back(read - 1);
         }
     }
 }
@@ -49,7 +50,7 @@ void Tally::add(const std::string& path, const Machine& machine) {
 void Tally::skip(const Skipped& entry) {
     ++skipped;
     if (skippedListed.size() < kListed) {
-        skippedListed.push_back({entry.path, entry.why});
+        skippedListed.push_back({entry.path, entry.why, skipped - 1});
     }
 }
 

@@ -28,6 +28,7 @@ inline constexpr std::size_t kListed = 10;
 struct CodeTally {
     std::size_t count = 0;
     std::vector<std::string> examples;
+    std::vector<std::size_t> exampleAt; // each example's place among the profiles, from 0
 };
 struct ValueTally {
     std::size_t count = 0;
@@ -48,6 +49,7 @@ template <typename F> void forEachReason(const ValueTally& value, F&& f) {
 struct Listed {
     std::string file;
     std::string message;
+    std::size_t at = 0; // its place among the profiles (or the skipped entries), from 0
 };
 
 // What a map holds under a key: a value the filler wrote, a value that the

@@ -4,10 +4,11 @@
 # with a partial, well-formed summary, also while the paths are listed;
 # directory loops end; a NUL-separated list; a list that cannot be read;
 # what the walk skips; progress on a terminal; a profile file named like the
-# command.
-#   summary-processes.sh ACCEL_PROPS VALIDATOR SCHEMA EXAMPLES
+# command; in a folder of pages (CHECK_SITE checks it), the page and list
+# of a lost worker's profile, and SIGINT's partial index.
+#   summary-processes.sh ACCEL_PROPS VALIDATOR SCHEMA EXAMPLES CHECK_SITE
 set -euo pipefail
-program=$1 validator=$2 schema=$3 examples=$4
+program=$1 validator=$2 schema=$3 examples=$4 checker=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -85,6 +86,24 @@ else
 fi
 exec 3>&-
 
+# The same in a folder of pages: the lost profile has its page and its list.
+exec 3<>loss/blocked.json
+"$program" summary --jobs 2 --format html --output loss-site loss/blocked.json loss 2>loss-site.err 3<&- &
+pid=$!
+if worker=$(reader_of "$pid" "$work/loss/blocked.json"); then
+    kill -KILL "$worker"
+    ended "$pid" || fail "site after a lost worker: it did not end"
+    [[ $status == 0 ]] || fail "site after a lost worker: status $status"
+    grep -q '<h2>Lost with a worker: <a href="lists/5-1.html">1</a></h2>' loss-site/index.html ||
+        fail "site after a lost worker: the count links to no list"
+    grep -q 'Lost with its worker' loss-site/machines/1.html || fail "site: no page of the lost profile"
+    "$checker" loss-site || fail "site after a lost worker"
+else
+    fail "site: no worker opened the FIFO"
+    kill -KILL "$pid"
+fi
+exec 3>&-
+
 # SIGINT while a worker waits for ever: the program does not wait for it,
 # ends the worker, and gives a partial summary of what finished before the
 # signal, a notice and status 130.
@@ -104,6 +123,23 @@ if worker=$(reader_of "$pid" "$work/stop/b.json"); then
     "$validator" "$schema" stop.out || fail "SIGINT: the summary is not well-formed"
 else
     fail "the worker never opened the FIFO"
+    kill -KILL "$pid"
+fi
+exec 3>&-
+
+# SIGINT in a folder of pages: the index and lists of what finished.
+exec 3<>stop/b.json
+"$program" summary --jobs 1 --format html --output stop-site stop/a.json stop/b.json 2>stop-site.err 3<&- &
+pid=$!
+if worker=$(reader_of "$pid" "$work/stop/b.json"); then
+    kill -INT "$pid"
+    ended "$pid" || fail "site, SIGINT: the program did not end"
+    [[ $status == 130 ]] || fail "site, SIGINT: status $status, expected 130"
+    grep -q '<p role="alert">Interrupted: 1 of 2 profiles read.</p>' stop-site/index.html ||
+        fail "site, SIGINT: the index does not say so"
+    "$checker" stop-site || fail "site, SIGINT"
+else
+    fail "site, SIGINT: the worker never opened the FIFO"
     kill -KILL "$pid"
 fi
 exec 3>&-

@@ -58,23 +58,40 @@ void appendCodeList(std::string& page, const std::vector<std::string>& items) {
     }
 }
 
+void appendLinked(std::string& page, std::string_view target, std::string_view html) {
+    if (target.empty()) {
+        page += html;
+        return;
+    }
+    page += "<a href=\"";
+    page += target;
+    page += "\">";
+    page += html;
+    page += "</a>";
+}
+
 void appendListed(std::string& page, std::string_view heading, const std::vector<Listed>& list,
-                  std::size_t count) {
+                  std::size_t count, std::string_view countTarget,
+                  const std::vector<std::string>& fileTargets) {
     if (count == 0) {
         return;
     }
     page += "<h2>";
     page += heading;
-    page += ": " + std::to_string(count);
+    page += ": ";
+    appendLinked(page, countTarget, std::to_string(count));
     if (count > list.size()) {
         page += ", the first " + std::to_string(list.size());
     }
     page += "</h2>\n<ul>\n";
-    for (const Listed& item : list) {
-        page += "<li><code>";
-        appendHtmlText(page, item.file);
-        page += "</code>: ";
-        appendHtmlText(page, item.message);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string file = "<code>";
+        appendHtmlText(file, list[i].file);
+        file += "</code>";
+        page += "<li>";
+        appendLinked(page, i < fileTargets.size() ? fileTargets[i] : std::string(), file);
+        page += ": ";
+        appendHtmlText(page, list[i].message);
         page += "</li>\n";
     }
     page += "</ul>\n";

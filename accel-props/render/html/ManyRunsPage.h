@@ -22,10 +22,17 @@ void closeManyRunsPage(std::string& page);
 // Appends `<code>a</code>, <code>b</code>`, each item escaped as text.
 void appendCodeList(std::string& page, const std::vector<std::string>& items);
 
+// Appends `html` as a link to `target` (a path from a site's root), or as
+// it is when there is no target.
+void appendLinked(std::string& page, std::string_view target, std::string_view html);
+
 // Appends `<h2>heading: count</h2>` (", the first N" when not all are
 // listed) and the list, each file and its message; nothing for a count of 0.
+// In a site, the count links to `countTarget` and each file to its
+// `fileTargets` (one per item of `list`).
 void appendListed(std::string& page, std::string_view heading, const std::vector<Listed>& list,
-                  std::size_t count);
+                  std::size_t count, std::string_view countTarget = {},
+                  const std::vector<std::string>& fileTargets = {});
 
 // The fill of a reason's part of a bar, and of its swatch in a table.
 const char* reasonFill(Reason reason);

@@ -6,10 +6,15 @@
 
 #include <ostream>
 
+#include "many/MachineLists.h"
 #include "many/Tally.h"
 
 namespace accelprops {
 
 void printSummaryPage(std::ostream& out, const Tally& tally);
+// The index of a site (commands/SummarySite.h): the same page, with each
+// count a link to the first page of its list and each file named a link to
+// its own page.
+void printSummaryPage(std::ostream& out, const Tally& tally, const MachineLists& lists);
 
 } // namespace accelprops

@@ -1,0 +1,183 @@
+// Writes the summary's folder of pages.
+#include "commands/SummarySite.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "common/BadInput.h"
+#include "common/DisplayText.h"
+#include "render/html/MachinePage.h"
+#include "render/html/SitePages.h"
+#include "render/html/SummaryPage.h"
+
+namespace accelprops {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The entries that wait in memory for all lists together, at most: past it
+// every list's buffer is written out (the memory bound of the summary).
+constexpr std::size_t kBuffered = 4 << 20;
+
+[[noreturn]] void cannotWrite(const fs::path& path, const std::error_code& error) {
+    throw SiteWriteError("cannot write " + shown(path.string()) + ": " +
+                         (error ? error.message() : std::string("write error")));
+}
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+} // namespace
+
+void SummarySite::check(const std::string& dir) {
+    if (dir.empty()) {
+        throw BadInput("summary: --output names no folder (an empty path)");
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(dir, error);
+    if (!fs::exists(status)) {
+        return;
+    }
+    const std::string name = "summary: --output " + shown(dir);
+    if (!fs::is_directory(status)) {
+        throw BadInput(name + ": is there and is no folder (name a new or an empty folder)");
+    }
+    fs::directory_iterator entries(dir, error);
+    if (error) {
+        cannotRead(name, error);
+    }
+    if (entries != fs::directory_iterator()) {
+        throw BadInput(name + ": the folder is not empty (name a new or an empty folder; "
+                              "nothing in it was changed)");
+    }
+}
+
+SummarySite::SummarySite(const std::string& dir, std::size_t most) : root_(dir), most_(most) {
+    for (const char* folder : {"", "machines", "lists", "skipped"}) {
+        std::error_code error;
+        fs::create_directories(root_ / folder, error);
+        if (error) {
+            cannotWrite(root_ / folder, error);
+        }
+    }
+    all_.emplace_back(); // numbers from 1
+    for (std::size_t e = 0; e < kMachineEnds; ++e) {
+        open(endListTitle(static_cast<MachineEnd>(e)));
+    }
+    open(skippedListTitle());
+}
+
+void SummarySite::open(std::string title) {
+    List list;
+    list.title = std::move(title);
+    list.width = listRangeWidth(all_.size(), most_);
+    all_.push_back(std::move(list));
+}
+
+void SummarySite::skip(const Skipped& entry) {
+    const std::string target = skippedFile(++skipped_);
+    write(target, unranPage(entry.path, MachineLists::kSkippedList, entry.why), false);
+    this->entry(MachineLists::kSkippedList, target, entry.path, entry.why);
+}
+
+void SummarySite::add(const std::string& path, const Machine& machine) {
+    const std::string target = machineFile(++machines_);
+    const std::size_t endList = MachineLists::endList(machine.ending);
+    write(target, machine.page.empty() ? unranPage(path, endList, machine.message) : machine.page,
+          false);
+    entry(endList, target, path, machine.message);
+    // The machines that the tally counts under the keys (Tally::add).
+    if (machine.ending == MachineEnd::BadInput || machine.ending == MachineEnd::WorkerDied) {
+        return;
+    }
+    for (std::size_t k = 0; k < kKeys; ++k) {
+        const Held held{machine.values[k], writtenFor(machine.reasons[k])};
+        bool isNew = false;
+        const std::size_t list = lists_.join(k, held, machine.reasons[k], isNew);
+        if (isNew) {
+            open(valueListTitle(k, held, machine.reasons[k]));
+        }
+        entry(list, target, path, {});
+    }
+}
+
+void SummarySite::entry(std::size_t number, std::string_view target, std::string_view file,
+                        std::string_view message) {
+    List& list = all_[number];
+    if (list.count > 0 && list.count % kListPage == 0) {
+        // The page is full and one more comes: the page ends with a link to the next.
+        flush(list, number);
+        write(listFile(number, list.count / kListPage),
+              listPageFoot(number, list.count / kListPage, true), true);
+        list.started = false;
+    }
+    ++list.count;
+    const std::size_t before = list.buffer.size();
+    appendListEntry(list.buffer, target, file, message);
+    buffered_ += list.buffer.size() - before;
+    if (buffered_ > kBuffered) {
+        for (std::size_t n = 1; n < all_.size(); ++n) {
+            flush(all_[n], n);
+        }
+    }
+}
+
+void SummarySite::flush(List& list, std::size_t number) {
+    if (list.buffer.empty()) {
+        return;
+    }
+    const std::size_t page = (list.count - 1) / kListPage + 1;
+    if (list.started) {
+        write(listFile(number, page), list.buffer, true);
+    } else {
+        std::string head = listPageHead(list.title, page, list.width, list.rangeAt);
+        head += list.buffer;
+        write(listFile(number, page), head, false);
+        list.started = true;
+    }
+    buffered_ -= list.buffer.size();
+    std::string().swap(list.buffer);
+}
+
+void SummarySite::finish(const Tally& tally) {
+    for (std::size_t n = 1; n < all_.size(); ++n) {
+        List& list = all_[n];
+        if (list.count == 0) {
+            continue;
+        }
+        flush(list, n);
+        const std::size_t pages = (list.count - 1) / kListPage + 1;
+        write(listFile(n, pages), listPageFoot(n, pages, false), true);
+        // The range lines, now that the list's length is known: written into
+        // the room left for them, so that no list waits in memory for its end
+        // (the memory bound in docs/performance.md).
+        for (std::size_t page = 1; page <= pages; ++page) {
+            const fs::path path = root_ / listFile(n, page);
+            const std::string line = listPageRange(n, page, list.count, list.width);
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(list.rangeAt));
+            file.write(line.data(), static_cast<std::streamsize>(line.size()));
+            file.close();
+            if (!file) {
+                cannotWrite(path, lastError());
+            }
+        }
+    }
+    std::ostringstream index;
+    printSummaryPage(index, tally, lists_);
+    write(std::string(kIndexFile), index.str(), false);
+}
+
+void SummarySite::write(const std::string& file, std::string_view bytes, bool append) {
+    const fs::path path = root_ / file;
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        cannotWrite(path, lastError());
+    }
+}
+
+} // namespace accelprops
