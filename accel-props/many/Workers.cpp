@@ -64,9 +64,6 @@ constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
 // The jobs sent to a worker and not yet answered: enough that it does not
 // wait for its next one while the pool reads its last result.
 constexpr std::size_t kSent = 4;
-// The items taken per worker ahead of the first not yet delivered: room
-// for the other workers to go on past a slow profile, within a bound.
-constexpr std::size_t kAhead = 32;
 
 [[noreturn]] void systemError(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -290,7 +287,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
                 retry.pop_front();
                 continue;
             }
-            if (streamEnded || pending.size() >= slots * kAhead || stopping()) {
+            if (streamEnded || pending.size() >= slots * kAheadPerWorker || stopping()) {
                 return;
             }
             Job item;

@@ -41,11 +41,16 @@ struct PoolOptions {
     int source = -1;
 };
 
+// How many items the pool takes per worker ahead of the first it has not
+// delivered: room for the other workers to go on past a slow job.
+inline constexpr std::size_t kAheadPerWorker = 32;
+
 // Takes the items that next(item) gives until it gives End, runs
 // job(item.input) for each in worker processes, and calls
 // deliver(i, item, result) in the calling process for the items in order,
-// i = 0, 1, .... Takes items a bounded number ahead of the last delivered,
-// so memory does not grow with their number. A worker that dies is
+// i = 0, 1, .... Takes items at most kAheadPerWorker times the workers
+// ahead of the first not delivered, so memory does not grow with their
+// number. A worker that dies is
 // replaced: its job is delivered as died, and the jobs it had been sent
 // but had not begun go to another worker. Exceptions from next() and
 // deliver() end the pool and its workers. Returns how many items were
