@@ -203,18 +203,30 @@ int printSetDiff(std::ostream& out, std::ostream& err, const SetDiffOptions& opt
         PoolOptions pool;
         pool.workers = options.jobs != 0 ? options.jobs : availableCores();
         pool.stop = interruptFlag();
+        // A job's input: which sides hold the path ("10", "01", "11"), then the path.
+        std::size_t taken = 0;
         runJobs(
-            paired.size(), pool,
-            [&](std::size_t i) {
+            [&](Job& job) {
+                if (taken == paired.size()) {
+                    return Next::End;
+                }
+                const PairedPath& pair = paired[taken++];
+                job.input = std::string{pair.on[0] ? '1' : '0', pair.on[1] ? '1' : '0'};
+                job.input += pair.path;
+                return Next::Item;
+            },
+            pool,
+            [&](const std::string& input) {
                 SideMachines machines;
+                const std::string path = input.substr(2);
                 for (std::size_t s = 0; s < 2; ++s) {
-                    if (paired[i].on[s]) {
-                        machines[s] = runProfile(underRoot(*roots[s], paired[i].path));
+                    if (input[s] == '1') {
+                        machines[s] = runProfile(underRoot(*roots[s], path));
                     }
                 }
                 return pairBytes(machines);
             },
-            [&](std::size_t i, JobResult&& result) {
+            [&](std::size_t i, Job&& /*job*/, JobResult&& result) {
                 SideMachines machines;
                 if (result.died) {
                     for (std::size_t s = 0; s < 2; ++s) {

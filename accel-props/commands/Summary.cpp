@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "commands/Output.h"
 #include "commands/SummarySite.h"
@@ -83,11 +84,12 @@ bool stderrIsTerminal() {
 #endif
 }
 
-// The one line of progress on a terminal, once the run has taken a second.
+// The one line of progress on a terminal, once the run has taken a second:
+// done of the profiles found, "+" after them while the paths are listed.
 class Progress {
 public:
-    Progress(std::ostream& err, std::size_t total)
-        : err_(err), total_(total), enabled_(stderrIsTerminal()), start_(Clock::now()),
+    Progress(std::ostream& err, const ProfileStream& stream)
+        : err_(err), stream_(stream), enabled_(stderrIsTerminal()), start_(Clock::now()),
           last_(start_) {}
 
     void done(std::size_t count) {
@@ -101,7 +103,8 @@ public:
         }
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        err_ << "\raccel-props: " << count << "/" << total_ << " profiles, "
+        err_ << "\raccel-props: " << count << "/" << stream_.profiles()
+             << (stream_.ended() ? "" : "+") << " profiles, "
              << static_cast<std::size_t>(static_cast<double>(count) / seconds) << "/s\x1b[K"
              << std::flush;
         shown_ = true;
@@ -119,7 +122,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     std::ostream& err_;
-    std::size_t total_;
+    const ProfileStream& stream_;
     bool enabled_;
     bool shown_ = false;
     Clock::time_point start_;
@@ -159,58 +162,73 @@ int printMerged(std::ostream& out, const SummaryOptions& options) {
     return 0;
 }
 
+// The most entries that a site's list makes room for in its range line:
+// the paths are streamed, so their number is not known ahead.
+constexpr std::size_t kMostListed = std::numeric_limits<std::uint32_t>::max();
+
 // The summary once its options are checked: the paths, the pool, the tally
 // and its format.
 int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& options) {
-    const ProfileList list = profilePaths(options);
-    const std::vector<std::string>& paths = list.paths;
+    ProfileStream stream(options);
     const bool lines = options.format == Format::JsonLines;
     const Rendered rendered = lines            ? Rendered::Line
                               : options.output ? Rendered::Page
                                                : Rendered::Nothing;
     std::optional<SummarySite> site;
     if (options.output) {
-        site.emplace(*options.output, std::max(paths.size(), list.skipped.size()));
+        site.emplace(*options.output, kMostListed);
     }
     Tally tally;
-    tally.total = paths.size();
-    for (const std::string& path : paths) {
-        tally.name(path);
-    }
-    for (const Skipped& skipped : list.skipped) {
-        tally.name(skipped.path);
-        if (lines) {
-            out << skippedLine(skipped) << "\n";
-        }
-        if (site) {
-            site->skip(skipped);
-        }
-        tally.skip(skipped);
-    }
-    const bool listingCut = interrupted();
     // The workers start from this process's state: nothing may wait in its buffers.
     out.flush();
     err.flush();
     std::fflush(nullptr);
-    if (!listingCut) {
-        Progress progress(err, paths.size());
+    {
+        Progress progress(err, stream);
         PoolOptions pool;
         pool.workers = options.jobs != 0 ? options.jobs : availableCores();
         pool.stop = interruptFlag();
+        pool.source = stream.descriptor();
+        // Each entry in its place: a profile runs in a worker, an entry the
+        // walk skipped is known as it is. Every path found is named, run or not.
+        const auto next = [&](Job& job) {
+            ProfileEntry entry;
+            if (!stream.next(entry)) {
+                return stream.waiting() ? Next::NotYet : Next::End;
+            }
+            tally.name(entry.path);
+            job.input = std::move(entry.path);
+            if (entry.skipped()) {
+                job.known = std::move(entry.why);
+            }
+            return Next::Item;
+        };
         runJobs(
-            paths.size(), pool, [&](std::size_t i) { return runMachine(paths[i], rendered); },
-            [&](std::size_t i, JobResult&& result) {
+            next, pool, [&](const std::string& path) { return runMachine(path, rendered); },
+            [&](std::size_t, Job&& job, JobResult&& result) {
+                const std::string& path = job.input;
+                if (job.known) {
+                    const Skipped skipped{path, *job.known};
+                    if (lines) {
+                        out << skippedLine(skipped) << "\n";
+                    }
+                    if (site) {
+                        site->skip(skipped);
+                    }
+                    tally.skip(skipped);
+                    return;
+                }
                 Machine machine;
                 if (result.died) {
                     machine.ending = MachineEnd::WorkerDied;
                     machine.message = result.death;
-                    machine.line = lines ? unranLine(paths[i], machine) : "";
+                    machine.line = lines ? unranLine(path, machine) : "";
                 } else {
                     machine = deserialize(result.payload);
                 }
-                tally.add(paths[i], machine);
+                tally.add(path, machine);
                 if (site) {
-                    site->add(paths[i], machine);
+                    site->add(path, machine);
                 }
                 if (lines) {
                     out << machine.line << "\n";
@@ -218,6 +236,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                 progress.done(tally.read);
             });
     }
+    tally.total = stream.profiles();
     if (site) {
         site->finish(tally);
     } else {
@@ -225,9 +244,13 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
     }
     if (interrupted()) {
         out.flush();
-        if (listingCut) {
+        // The listing cut short: of the profiles found so far.
+        if (!stream.ended() && tally.read == 0) {
             err << "accel-props: interrupted while listing the profiles (" << tally.total
                 << " found): the summary covers none\n";
+        } else if (!stream.ended()) {
+            err << "accel-props: interrupted while listing the profiles: the summary covers "
+                << tally.read << " of the " << tally.total << " found\n";
         } else {
             err << "accel-props: interrupted: the summary covers " << tally.read << " of "
                 << tally.total << " profiles\n";

@@ -1,15 +1,15 @@
-// The worker pool: fork(), one pipe per worker for its results, and a
-// shared counter from which each worker takes its next index.
+// The worker pool: fork(), one socket pair per worker that carries its jobs
+// to it and its results back, and a cell of shared memory per worker with
+// the index of the job it runs.
 #include "many/Workers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
-#include <map>
-#include <stdexcept>
-#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -24,6 +24,7 @@
 # ifdef __linux__
 #  include <sys/prctl.h>
 # endif
+# include <sys/socket.h>
 # include <sys/wait.h>
 # include <unistd.h>
 #endif
@@ -34,12 +35,23 @@ namespace accelprops {
 
 unsigned availableCores() { return std::max(1U, std::thread::hardware_concurrency()); }
 
-std::size_t runJobs(std::size_t count, const PoolOptions& options,
-                    const std::function<std::string(std::size_t)>& job,
-                    const std::function<void(std::size_t, JobResult&&)>& deliver) {
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const std::function<std::string(const std::string&)>& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
     std::size_t i = 0;
-    for (; i < count && (options.stop == nullptr || *options.stop == 0); ++i) {
-        deliver(i, JobResult{false, job(i), {}});
+    while (options.stop == nullptr || *options.stop == 0) {
+        Job item;
+        const Next got = next(item);
+        if (got == Next::End) {
+            break;
+        }
+        if (got == Next::NotYet) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        JobResult result;
+        result.payload = item.known ? *item.known : job(item.input);
+        deliver(i++, std::move(item), std::move(result));
     }
     return i;
 }
@@ -49,16 +61,39 @@ std::size_t runJobs(std::size_t count, const PoolOptions& options,
 namespace {
 
 constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
-
-// What the workers share, in memory mapped into all of them: the next
-// index to take, and each worker's current index (or kIdle).
-struct Shared {
-    std::atomic<std::size_t>* next;
-    std::atomic<std::size_t>* current; // by slot
-};
+// The jobs sent to a worker and not yet answered: enough that it does not
+// wait for its next one while the pool reads its last result.
+constexpr std::size_t kSent = 4;
 
 [[noreturn]] void systemError(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
+}
+
+// A record on a socket, either way: index and length (8 bytes each), then
+// the bytes (the job's input, or its result).
+constexpr std::size_t kHeader = 2 * sizeof(std::uint64_t);
+
+void appendRecord(std::string& to, std::uint64_t index, const std::string& bytes) {
+    const std::uint64_t header[2] = {index, bytes.size()};
+    to.append(reinterpret_cast<const char*>(header), kHeader);
+    to += bytes;
+}
+
+// The whole record in `buffer` at `at`, if there is one: `at` moves past it.
+bool takeRecord(const std::string& buffer, std::size_t& at, std::uint64_t& index,
+                std::string& bytes) {
+    if (buffer.size() - at < kHeader) {
+        return false;
+    }
+    std::uint64_t header[2];
+    std::memcpy(header, buffer.data() + at, kHeader);
+    if (buffer.size() - at - kHeader < header[1]) {
+        return false;
+    }
+    index = header[0];
+    bytes.assign(buffer, at + kHeader, header[1]);
+    at += kHeader + header[1];
+    return true;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
@@ -76,11 +111,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// A record on a worker's pipe: index and length (8 bytes each), then the payload.
-constexpr std::size_t kHeader = 2 * sizeof(std::uint64_t);
-
-[[noreturn]] void workerLoop(const Shared& shared, std::size_t slot, std::size_t count, int fd,
-                             const std::function<std::string(std::size_t)>& job) {
+// A worker: runs the jobs that come on `fd` one after another and writes
+// each result back, until the pool closes its end.
+[[noreturn]] void workerLoop(std::atomic<std::size_t>& current, int fd,
+                             const std::function<std::string(const std::string&)>& job) {
     std::signal(SIGINT, SIG_IGN);
 # ifdef __linux__
     // A worker ends with the pool's process, however that ends.
@@ -89,29 +123,39 @@ constexpr std::size_t kHeader = 2 * sizeof(std::uint64_t);
         ::_exit(0);
     }
 # endif
+    std::string in;
+    std::size_t at = 0;
+    std::string input;
     std::string record;
+    char chunk[1 << 16];
     for (;;) {
-        const std::size_t i = shared.next->fetch_add(1);
-        if (i >= count) {
-            break;
+        std::uint64_t index = 0;
+        while (!takeRecord(in, at, index, input)) {
+            in.erase(0, at);
+            at = 0;
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                ::_exit(0);
+            }
+            in.append(chunk, static_cast<std::size_t>(got));
         }
-        shared.current[slot].store(i);
+        current.store(index);
         std::string payload;
         try {
-            payload = job(i);
+            payload = job(input);
         } catch (...) {
             ::_exit(70);
         }
-        record.resize(kHeader);
-        const std::uint64_t header[2] = {i, payload.size()};
-        std::memcpy(record.data(), header, kHeader);
-        record += payload;
+        record.clear();
+        appendRecord(record, index, payload);
         if (!writeAll(fd, record.data(), record.size())) {
             ::_exit(71);
         }
-        shared.current[slot].store(kIdle);
+        current.store(kIdle);
     }
-    ::_exit(0);
 }
 
 std::string deathOf(int status) {
@@ -127,7 +171,16 @@ std::string deathOf(int status) {
 struct Worker {
     pid_t pid = -1;
     int fd = -1;
-    std::string buffer; // bytes read, not yet a whole record
+    std::string in;  // bytes read, not yet a whole record
+    std::string out; // records not yet sent, from outAt on
+    std::size_t outAt = 0;
+    std::deque<std::size_t> sent; // the jobs sent, not yet answered, in order
+};
+
+// An item taken from the stream and not yet delivered.
+struct Pending {
+    Job item;
+    std::optional<JobResult> result;
 };
 
 } // namespace
@@ -141,25 +194,21 @@ unsigned availableCores() {
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
-std::size_t runJobs(std::size_t count, const PoolOptions& options,
-                    const std::function<std::string(std::size_t)>& job,
-                    const std::function<void(std::size_t, JobResult&&)>& deliver) {
-    const std::size_t slots =
-        std::max<std::size_t>(1, std::min<std::size_t>(options.workers, count));
-    if (count == 0) {
-        return 0;
-    }
-    const std::size_t bytes = (slots + 1) * sizeof(std::atomic<std::size_t>);
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const std::function<std::string(const std::string&)>& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
+    const std::size_t slots = std::max<std::size_t>(1, options.workers);
+    const std::size_t bytes = slots * sizeof(std::atomic<std::size_t>);
     void* memory =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
         systemError("mmap");
     }
-    auto* cells = static_cast<std::atomic<std::size_t>*>(memory);
-    for (std::size_t s = 0; s <= slots; ++s) {
-        new (&cells[s]) std::atomic<std::size_t>(s == 0 ? 0 : kIdle);
+    // By slot, the index of the job its worker runs (or kIdle).
+    auto* current = static_cast<std::atomic<std::size_t>*>(memory);
+    for (std::size_t s = 0; s < slots; ++s) {
+        new (&current[s]) std::atomic<std::size_t>(kIdle);
     }
-    const Shared shared{cells, cells + 1};
     std::vector<Worker> workers(slots);
     // The workers are ended and the memory unmapped however the pool ends.
     struct Cleanup {
@@ -180,12 +229,18 @@ std::size_t runJobs(std::size_t count, const PoolOptions& options,
     } cleanup{workers, memory, bytes};
     const auto stopping = [&] { return options.stop != nullptr && *options.stop != 0; };
 
+    std::deque<Pending> pending; // the items from `delivered` on
+    std::size_t delivered = 0;
+    std::deque<std::size_t> retry; // jobs whose worker died before it began them
+    bool streamEnded = false;
+    bool notYet = false; // next() had no item ready
+
     const auto start = [&](std::size_t slot) {
         int fds[2];
-        if (::pipe(fds) != 0) {
-            systemError("pipe");
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+            systemError("socketpair");
         }
-        shared.current[slot].store(kIdle);
+        current[slot].store(kIdle);
         const pid_t pid = ::fork();
         if (pid < 0) {
             systemError("fork");
@@ -197,58 +252,173 @@ std::size_t runJobs(std::size_t count, const PoolOptions& options,
                     ::close(other.fd);
                 }
             }
-            workerLoop(shared, slot, count, fds[1], job);
+            workerLoop(current[slot], fds[1], job);
         }
         ::close(fds[1]);
-        workers[slot] = Worker{pid, fds[0], {}};
+        workers[slot] = Worker{pid, fds[0], {}, {}, 0, {}};
     };
-    for (std::size_t s = 0; s < slots; ++s) {
-        start(s);
-    }
-
-    // Results that arrived before one with a lower index: the pool hands
-    // out indexes in order, so these are few.
-    std::map<std::size_t, JobResult> waiting;
-    std::size_t delivered = 0;
-    // Delivers the results in order as far as they have arrived; once stopped,
-    // only when asked to deliver what arrived before the stop.
-    const auto flush = [&](bool evenStopped) {
-        for (auto found = waiting.find(delivered);
-             found != waiting.end() && (evenStopped || !stopping());
-             found = waiting.find(delivered)) {
-            JobResult result = std::move(found->second);
-            waiting.erase(found);
-            deliver(delivered++, std::move(result));
+    // The worker with the fewest jobs, if one has room; an empty slot (at
+    // first, or after a death) is started when it is given one.
+    const auto roomiest = [&] {
+        std::size_t best = slots;
+        for (std::size_t s = 0; s < slots; ++s) {
+            if (workers[s].sent.size() < kSent &&
+                (best == slots || workers[s].sent.size() < workers[best].sent.size())) {
+                best = s;
+            }
         }
+        return best;
+    };
+    const auto give = [&](std::size_t slot, std::size_t index) {
+        if (workers[slot].pid < 0) {
+            start(slot);
+        }
+        Worker& w = workers[slot];
+        appendRecord(w.out, index, pending[index - delivered].item.input);
+        w.sent.push_back(index);
+    };
+    // Gives the workers jobs while they have room: first those of a dead
+    // worker, then the stream's, as far ahead as the bound lets.
+    const auto fill = [&] {
+        notYet = false;
+        for (std::size_t slot = roomiest(); slot < slots; slot = roomiest()) {
+            if (!retry.empty()) {
+                give(slot, retry.front());
+                retry.pop_front();
+                continue;
+            }
+            if (streamEnded || pending.size() >= slots * kAheadPerWorker || stopping()) {
+                return;
+            }
+            Job item;
+            const Next got = next(item);
+            notYet = got == Next::NotYet;
+            if (got != Next::Item) {
+                streamEnded = got == Next::End;
+                return;
+            }
+            const std::size_t index = delivered + pending.size();
+            if (item.known) {
+                JobResult known{false, *item.known, {}};
+                pending.push_back({std::move(item), std::move(known)});
+                continue;
+            }
+            pending.push_back({std::move(item), std::nullopt});
+            give(slot, index);
+        }
+    };
+    const auto flushOut = [](Worker& w) {
+        while (w.outAt < w.out.size()) {
+            const ssize_t wrote = ::send(w.fd, w.out.data() + w.outAt, w.out.size() - w.outAt,
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                return; // full for now, or the worker is gone (its end comes as a read)
+            }
+            w.outAt += static_cast<std::size_t>(wrote);
+        }
+        w.out.clear();
+        w.outAt = 0;
+    };
+    // Delivers the items in order as far as their results have arrived;
+    // once stopped, only when asked to deliver what arrived before the stop.
+    const auto flush = [&](bool evenStopped) {
+        while (!pending.empty() && pending.front().result && (evenStopped || !stopping())) {
+            Pending done = std::move(pending.front());
+            pending.pop_front();
+            deliver(delivered++, std::move(done.item), std::move(*done.result));
+        }
+    };
+    // The result of a job sent and not yet answered: an item not yet delivered.
+    const auto resultOf = [&](std::size_t index) -> std::optional<JobResult>& {
+        return pending[index - delivered].result;
     };
     const auto take = [&](Worker& w) {
         std::size_t at = 0;
-        while (w.buffer.size() - at >= kHeader) {
-            std::uint64_t header[2];
-            std::memcpy(header, w.buffer.data() + at, kHeader);
-            if (w.buffer.size() - at - kHeader < header[1]) {
-                break;
+        std::uint64_t index = 0;
+        std::string payload;
+        while (takeRecord(w.in, at, index, payload)) {
+            const auto answered = std::find(w.sent.begin(), w.sent.end(), index);
+            if (answered != w.sent.end()) {
+                w.sent.erase(answered);
+                resultOf(index) = JobResult{false, std::move(payload), {}};
             }
-            waiting[header[0]] = JobResult{false, w.buffer.substr(at + kHeader, header[1]), {}};
-            at += kHeader + header[1];
         }
-        w.buffer.erase(0, at);
+        w.in.erase(0, at);
+    };
+    // The worker closed its end: it has died. Its job is lost; those it
+    // was sent and had not begun go to another.
+    const auto ended = [&](std::size_t slot) {
+        Worker& w = workers[slot];
+        ::close(w.fd);
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        const std::size_t lost = current[slot].load();
+        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        for (const std::size_t index : w.sent) {
+            if (index == lost && !clean) {
+                resultOf(index) = JobResult{true, {}, deathOf(status)};
+            } else {
+                retry.push_back(index);
+            }
+        }
+        std::sort(retry.begin(), retry.end());
+        w = Worker{};
     };
 
     std::vector<pollfd> polled;
     std::vector<std::size_t> slotOf;
     char chunk[1 << 16];
-    while (delivered < count && !stopping()) {
+    const auto receive = [&](std::size_t slot) {
+        Worker& w = workers[slot];
+        const ssize_t got = ::recv(w.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            w.in.append(chunk, static_cast<std::size_t>(got));
+            take(w);
+            return true;
+        }
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        }
+        ended(slot);
+        return false;
+    };
+    while (!stopping()) {
+        // Each delivery makes room for one more item.
+        for (std::size_t was = delivered + 1; was != delivered;) {
+            was = delivered;
+            fill();
+            flush(false);
+        }
+        for (Worker& w : workers) {
+            if (w.pid > 0 && !w.out.empty()) {
+                flushOut(w);
+            }
+        }
+        if (stopping() || (streamEnded && pending.empty())) {
+            break;
+        }
         polled.clear();
         slotOf.clear();
         for (std::size_t s = 0; s < slots; ++s) {
-            if (workers[s].fd >= 0) {
-                polled.push_back({workers[s].fd, POLLIN, 0});
+            if (workers[s].pid > 0) {
+                const short out = workers[s].out.empty() ? 0 : POLLOUT;
+                polled.push_back({workers[s].fd, static_cast<short>(POLLIN | out), 0});
                 slotOf.push_back(s);
             }
         }
-        if (polled.empty()) {
-            break;
+        const std::size_t busy = polled.size();
+        if (busy == 0 && !pending.empty()) {
+            break; // a job lost (below)
+        }
+        if (busy == 0 && !notYet) {
+            continue; // the items taken were all known, and are delivered
+        }
+        if (notYet && options.source >= 0) {
+            polled.push_back({options.source, POLLIN, 0});
         }
         if (::poll(polled.data(), polled.size(), 100) < 0) {
             if (errno == EINTR) {
@@ -256,58 +426,30 @@ std::size_t runJobs(std::size_t count, const PoolOptions& options,
             }
             systemError("poll");
         }
-        for (std::size_t p = 0; p < polled.size(); ++p) {
-            if (polled[p].revents == 0) {
-                continue;
-            }
-            Worker& w = workers[slotOf[p]];
-            const ssize_t got = ::read(w.fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got > 0) {
-                w.buffer.append(chunk, static_cast<std::size_t>(got));
-                take(w);
-                continue;
-            }
-            // The worker closed its pipe: it has finished, or died.
-            ::close(w.fd);
-            w.fd = -1;
-            int status = 0;
-            while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            w.pid = -1;
-            const std::size_t lost = shared.current[slotOf[p]].load();
-            const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (lost < count && !clean) {
-                waiting[lost] = JobResult{true, {}, deathOf(status)};
-            }
-            if (!clean && shared.next->load() < count && !stopping()) {
-                start(slotOf[p]);
+        for (std::size_t p = 0; p < busy; ++p) {
+            if ((polled[p].revents & ~POLLOUT) != 0) {
+                receive(slotOf[p]);
             }
         }
-        flush(false);
     }
     // Stopped: the results the workers had already sent still count, so that
     // a summary cut short covers every profile finished before the stop.
     if (stopping()) {
-        for (Worker& w : workers) {
-            pollfd ready{w.fd, POLLIN, 0};
-            while (w.fd >= 0 && ::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
-                const ssize_t got = ::read(w.fd, chunk, sizeof chunk);
-                if (got <= 0) {
-                    break;
-                }
-                w.buffer.append(chunk, static_cast<std::size_t>(got));
-                take(w);
+        for (std::size_t s = 0; s < slots; ++s) {
+            pollfd ready{workers[s].fd, POLLIN, 0};
+            while (workers[s].pid > 0 && ::poll(&ready, 1, 0) > 0 &&
+                   (ready.revents & POLLIN) != 0 && receive(s)) {
             }
         }
         flush(true);
+        return delivered;
     }
-    // Every worker gone and indexes left over: a worker died after claiming
-    // an index it had not yet marked as its own.
-    for (std::size_t i = delivered; i < count && !stopping(); ++i) {
-        waiting.try_emplace(i, JobResult{true, {}, "lost"});
+    // Every worker gone with items left over: cannot happen, as a dead
+    // worker's jobs go to another; delivered as lost rather than dropped.
+    for (Pending& item : pending) {
+        if (!item.result) {
+            item.result = JobResult{true, {}, "lost"};
+        }
     }
     flush(false);
     return delivered;

@@ -1,37 +1,63 @@
-// A pool of worker processes that runs one job per index and hands the
-// results back in index order. Processes, not threads: each job runs the
-// filler against the simulated host, a process-wide singleton. On Windows
-// the jobs run one after another in the calling process.
+// A pool of worker processes that runs the jobs of a stream and hands the
+// results back in the stream's order. Processes, not threads: each job runs
+// the filler against the simulated host, a process-wide singleton. On
+// Windows the jobs run one after another in the calling process.
 #pragma once
 
 #include <csignal>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace accelprops {
 
+// One item of the stream.
+struct Job {
+    std::string input; // what the job gets in its worker
+    // Set: the item's result, known already: no worker runs it, and it is
+    // delivered in its place.
+    std::optional<std::string> known;
+};
+
 // What became of one job.
 struct JobResult {
     bool died = false;   // the worker died during the job; `payload` is empty
-    std::string payload; // what the job returned
+    std::string payload; // what the job returned (or the item's known result)
     std::string death;   // died: e.g. "killed by signal 9 (Killed)"
 };
 
+// What next() gives: an item, none yet (come back once `source` is
+// readable), or no more.
+enum class Next { Item, NotYet, End };
+
 struct PoolOptions {
     unsigned workers = 1; // at least one
-    // Set (by a signal handler) to stop early: the jobs not yet delivered
+    // Set (by a signal handler) to stop early: the items not yet delivered
     // are dropped, within about 100 ms.
     const volatile std::sig_atomic_t* stop = nullptr;
+    // The descriptor that becomes readable when next(), having given
+    // NotYet, may have an item; -1: none, try again within 100 ms.
+    int source = -1;
 };
 
-// Runs job(i) for each i in [0, count), in worker processes that each take
-// the next index in turn, and calls deliver(i, result) in the calling
-// process for i = 0, 1, ... in order. A worker that dies is replaced; its
-// job is delivered as died. Returns how many jobs were delivered.
-std::size_t runJobs(std::size_t count, const PoolOptions& options,
-                    const std::function<std::string(std::size_t)>& job,
-                    const std::function<void(std::size_t, JobResult&&)>& deliver);
+// How many items the pool takes per worker ahead of the first it has not
+// delivered: room for the other workers to go on past a slow job.
+inline constexpr std::size_t kAheadPerWorker = 32;
+
+// Takes the items that next(item) gives until it gives End, runs
+// job(item.input) for each in worker processes, and calls
+// deliver(i, item, result) in the calling process for the items in order,
+// i = 0, 1, .... Takes items at most kAheadPerWorker times the workers
+// ahead of the first not delivered, so memory does not grow with their
+// number. A worker that dies is
+// replaced: its job is delivered as died, and the jobs it had been sent
+// but had not begun go to another worker. Exceptions from next() and
+// deliver() end the pool and its workers. Returns how many items were
+// delivered.
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const std::function<std::string(const std::string&)>& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver);
 
 // The processors this process may run on: the default number of workers.
 unsigned availableCores();

@@ -22,14 +22,16 @@ std::string relativeTo(const std::string& root, const std::string& path) {
 SidePaths walkedSide(const std::string& root) {
     ProfileSources sources;
     sources.paths = {root};
-    ProfileList list = profilePaths(sources);
+    // A walk never waits: next() is false at its end, or once SIGINT came.
+    ProfileStream stream(sources);
     SidePaths side;
-    side.paths.reserve(list.paths.size());
-    for (const std::string& path : list.paths) {
-        side.paths.push_back(relativeTo(root, path));
-    }
-    for (Skipped& skipped : list.skipped) {
-        side.skipped.push_back({relativeTo(root, skipped.path), std::move(skipped.why)});
+    ProfileEntry entry;
+    while (stream.next(entry)) {
+        if (entry.skipped()) {
+            side.skipped.push_back({relativeTo(root, entry.path), std::move(entry.why)});
+        } else {
+            side.paths.push_back(relativeTo(root, entry.path));
+        }
     }
     return side;
 }

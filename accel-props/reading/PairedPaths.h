@@ -24,7 +24,7 @@ struct SidePaths {
 };
 
 // The *.json files under the directory `root`, in byte order, as the
-// summary walks a directory. Throws BadInput as profilePaths() does.
+// summary walks a directory. Throws BadInput as ProfileStream does.
 SidePaths walkedSide(const std::string& root);
 
 // A list's paths as relative paths: a leading "./" dropped, and with it a

@@ -1,12 +1,12 @@
-// The paths of many profiles: the directory walk and the lists of paths.
+// The paths of many profiles, one at a time: the directory walk and the
+// lists of paths.
 #include "reading/ProfilePaths.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -14,9 +14,12 @@
 #include "common/Interrupts.h"
 #include "reading/Profile.h"
 
+#include <fcntl.h>
 #ifdef _WIN32
-# include <fcntl.h>
 # include <io.h>
+#else
+# include <poll.h>
+# include <unistd.h>
 #endif
 
 namespace accelprops {
@@ -44,145 +47,347 @@ std::string whySkipped(const fs::file_status& status, bool link, const std::erro
     }
 }
 
-void addDirectory(const std::string& directory, ProfileList& list) {
-    std::vector<std::string> found;
-    std::vector<Skipped> skipped;
-    std::error_code error;
-    fs::recursive_directory_iterator it(directory, fs::directory_options::none, error);
-    for (; !error && it != fs::recursive_directory_iterator() && !interrupted();
-         it.increment(error)) {
-        const fs::directory_entry& entry = *it;
-        std::error_code linkError;
-        const bool link = entry.is_symlink(linkError);
-        const bool named = entry.path().extension() == ".json";
-        if (!named && !link) {
-            continue;
-        }
-        std::error_code statusError;
-        const fs::file_status status = entry.status(statusError);
-        if (fs::is_regular_file(status)) {
-            if (named) {
-                found.push_back(entry.path().generic_string());
-            }
-        } else if (fs::is_directory(status) ? link : named) {
-            // A directory itself is walked, whatever its name.
-            skipped.push_back(
-                {entry.path().generic_string(), whySkipped(status, link, statusError)});
-        }
-    }
-    if (error) {
-        cannotRead(directory, error);
-    }
-    std::sort(found.begin(), found.end());
-    list.paths.insert(list.paths.end(), std::make_move_iterator(found.begin()),
-                      std::make_move_iterator(found.end()));
-    std::sort(skipped.begin(), skipped.end(),
-              [](const Skipped& a, const Skipped& b) { return a.path < b.path; });
-    list.skipped.insert(list.skipped.end(), std::make_move_iterator(skipped.begin()),
-                        std::make_move_iterator(skipped.end()));
-}
+// One directory of a walk: the entries that matter, sorted, handed out one
+// at a time. A subdirectory sorts as its name with "/" appended, so that a
+// walk one directory at a time gives the paths in the order of the whole
+// path strings ("a-b.json" < "a.json" < "a/x.json").
+class Directory {
+public:
+    enum Kind : char { Profile = 'p', Walked = 'd', Left = 's' };
+    struct Entry {
+        Kind kind;
+        const char* name; // with "/" for Walked
+        const char* why;  // Left: why
+    };
 
-// A path given: a directory is walked, a file is a profile, and anything
-// else is an error on the command line (`listed`: a profile, whose reading
-// fails in its turn).
-void addPath(const std::string& path, bool listed, ProfileList& list) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status)) {
-        addDirectory(path, list);
-    } else if (listed || fs::exists(status)) {
-        list.paths.push_back(path);
-    } else {
-        cannotRead(path,
-                   error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-}
-
-// The bytes of the list; BadInput when they cannot all be read (a closed
-// standard input, a directory).
-std::string readList(const std::string& list) {
-    const bool standardInput = list == "-";
-    const std::string name = standardInput ? std::string(kStandardInputName) : list;
-#ifdef _WIN32
-    if (standardInput) {
-        _setmode(_fileno(stdin), _O_BINARY);
-    }
-#endif
-    errno = 0;
-    std::FILE* file = standardInput ? stdin : std::fopen(list.c_str(), "rb");
-    if (file == nullptr) {
-        cannotRead(name, errno);
-    }
-    std::string text;
-    std::array<char, 1 << 16> chunk{};
-    for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-        text.append(chunk.data(), got);
-        if (got == chunk.size()) {
-            continue;
-        }
-        // A read cut short by a signal (where the handler does not restart
-        // it): SIGINT ends the list where it is, any other signal goes on.
-        if (std::ferror(file) != 0 && errno == EINTR) {
-            std::clearerr(file);
-            if (!interrupted()) {
+    // Reads the directory; throws BadInput, naming `root` (the directory
+    // given), when it cannot be read. Stops early once SIGINT came.
+    Directory(fs::path path, const std::string& root) : path_(std::move(path)) {
+        std::error_code error;
+        fs::directory_iterator it(path_, fs::directory_options::none, error);
+        for (; !error && it != fs::directory_iterator() && !interrupted(); it.increment(error)) {
+            const fs::directory_entry& entry = *it;
+            std::error_code linkError;
+            const bool link = entry.is_symlink(linkError);
+            const bool named = entry.path().extension() == ".json";
+            const std::string name = entry.path().filename().generic_string();
+            std::error_code statusError;
+            if (!named && !link) {
+                // A directory is walked, whatever its name; its type comes
+                // with its name, without a stat.
+                if (entry.is_directory(statusError)) {
+                    add(Walked, name, "");
+                }
                 continue;
             }
+            const fs::file_status status = entry.status(statusError);
+            if (fs::is_regular_file(status)) {
+                if (named) {
+                    add(Profile, name, "");
+                }
+            } else if (fs::is_directory(status) && !link) {
+                add(Walked, name, "");
+            } else if (fs::is_directory(status) || named) {
+                add(Left, name, whySkipped(status, link, statusError));
+            }
         }
-        break;
+        if (error) {
+            cannotRead(root, error);
+        }
+        const char* packed = packed_.data();
+        std::sort(order_.begin(), order_.end(), [packed](std::size_t a, std::size_t b) {
+            return std::strcmp(packed + a + 1, packed + b + 1) < 0;
+        });
     }
-    const int error = std::ferror(file) != 0 ? errno : 0;
-    const bool failed = std::ferror(file) != 0;
-    if (!standardInput) {
-        std::fclose(file);
+
+    const fs::path& path() const { return path_; }
+
+    bool next(Entry& entry) {
+        if (at_ == order_.size()) {
+            return false;
+        }
+        const char* at = packed_.data() + order_[at_++];
+        entry.kind = static_cast<Kind>(at[0]);
+        entry.name = at + 1;
+        entry.why = entry.kind == Left ? entry.name + std::strlen(entry.name) + 1 : "";
+        return true;
     }
-    if (failed) {
-        cannotRead(name, error);
+
+private:
+    // Each entry packed as its kind, its name, NUL and, when Left, why and
+    // NUL: a directory of 1,000,000 files is sorted in about 30 MB, where a
+    // string per entry takes about 80 (the bound of 64 MB on the largest
+    // process of a summary).
+    void add(Kind kind, const std::string& name, const std::string& why) {
+        order_.push_back(packed_.size());
+        packed_ += static_cast<char>(kind);
+        packed_ += name;
+        if (kind == Walked) {
+            packed_ += '/';
+        }
+        packed_ += '\0';
+        if (kind == Left) {
+            packed_ += why;
+            packed_ += '\0';
+        }
     }
-    return text;
-}
+
+    fs::path path_;
+    std::string packed_;
+    std::vector<std::size_t> order_; // offsets in packed_, sorted by name
+    std::size_t at_ = 0;
+};
+
+// A list of paths, read as it comes: one a line (a CR before the line's end
+// is no part of it, as Windows writes lines), or separated by NUL bytes.
+class List {
+public:
+    enum Got { Path, NotYet, End };
+
+    // Opens the list and reads what has come of it; BadInput when it cannot
+    // be read (a closed standard input, a directory).
+    List(const std::string& list, bool nul)
+        : standardInput_(list == "-"),
+          name_(standardInput_ ? std::string(kStandardInputName) : list), nul_(nul) {
+#ifdef _WIN32
+        if (standardInput_) {
+            _setmode(_fileno(stdin), _O_BINARY);
+        }
+        fd_ = standardInput_ ? _fileno(stdin) : ::_open(list.c_str(), _O_RDONLY | _O_BINARY);
+#else
+        fd_ = standardInput_ ? STDIN_FILENO : ::open(list.c_str(), O_RDONLY);
+#endif
+        if (fd_ < 0) {
+            cannotRead(name_, errno);
+        }
+        try {
+            fill();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    ~List() { close(); }
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+
+    int descriptor() const { return fd_; }
+
+    // The next path; NotYet when its bytes have not all come; End at the
+    // end of the list, or where SIGINT cut it.
+    Got next(std::string& path) {
+        const char separator = nul_ ? '\0' : '\n';
+        for (;;) {
+            std::size_t end = text_.find(separator, from_);
+            if (end == std::string::npos) {
+                if (!ended_) {
+                    if (interrupted()) {
+                        return End;
+                    }
+                    text_.erase(0, from_);
+                    from_ = 0;
+                    if (!fill()) {
+                        return NotYet;
+                    }
+                    continue;
+                }
+                if (from_ >= text_.size()) {
+                    return End;
+                }
+                end = text_.size();
+            }
+            std::size_t last = end;
+            if (!nul_ && last > from_ && text_[last - 1] == '\r') {
+                --last;
+            }
+            const bool found = last > from_;
+            if (found) {
+                path.assign(text_, from_, last - from_);
+            }
+            from_ = end + 1;
+            if (found) {
+                return Path;
+            }
+        }
+    }
+
+private:
+    // Appends to text_ the bytes that have come, or sets ended_ at the end
+    // of the list; false when none have come yet (never on Windows, where
+    // it waits for them). A read cut short by a signal (where the handler
+    // does not restart it) is read again, unless the signal was SIGINT.
+    bool fill() {
+        std::array<char, 1 << 16> chunk{};
+        for (;;) {
+#ifdef _WIN32
+            const int got = ::_read(fd_, chunk.data(), static_cast<unsigned>(chunk.size()));
+#else
+            pollfd ready{fd_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, 0);
+            if (polled == 0) {
+                return false;
+            }
+            const ssize_t got = polled > 0 ? ::read(fd_, chunk.data(), chunk.size()) : -1;
+#endif
+            if (got > 0) {
+                text_.append(chunk.data(), static_cast<std::size_t>(got));
+                return true;
+            }
+            if (got == 0) {
+                ended_ = true;
+                return true;
+            }
+            if (errno != EINTR) {
+                cannotRead(name_, errno);
+            }
+            if (interrupted()) {
+                return true;
+            }
+        }
+    }
+
+    void close() {
+        if (fd_ >= 0 && !standardInput_) {
+#ifdef _WIN32
+            ::_close(fd_);
+#else
+            ::close(fd_);
+#endif
+        }
+        fd_ = -1;
+    }
+
+    bool standardInput_;
+    std::string name_;
+    bool nul_;
+    int fd_ = -1;
+    std::string text_; // read, from from_ on not yet handed out
+    std::size_t from_ = 0;
+    bool ended_ = false;
+};
 
 } // namespace
 
-// One a line (a CR before the line's end is no part of it, as Windows
-// writes lines), or separated by NUL bytes with `nul`.
-std::vector<std::string> listedPaths(const std::string& list, bool nul) {
-    const std::string text = readList(list);
+struct ProfileStream::State {
     std::vector<std::string> paths;
-    const char separator = nul ? '\0' : '\n';
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find(separator, from);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::size_t last = end;
-        if (!nul && last > from && text[last - 1] == '\r') {
-            --last;
-        }
-        if (last > from) {
-            paths.push_back(text.substr(from, last - from));
-        }
-        from = end + 1;
-    }
-    return paths;
-}
+    std::size_t nextPath = 0;
+    std::optional<List> list;
+    std::string root;            // the directory given or listed being walked
+    std::vector<Directory> walk; // its directories open, outermost first
+    std::size_t profiles = 0;
+    bool ended = false;
+    bool waiting = false;
+};
 
-ProfileList profilePaths(const ProfileSources& sources) {
-    ProfileList list;
+ProfileStream::ProfileStream(const ProfileSources& sources) : state_(std::make_unique<State>()) {
+    // The paths given are checked before any profile runs, as errors of the
+    // command line.
     for (const std::string& path : sources.paths) {
         if (path.empty()) {
             throw BadInput("a path is empty");
         }
-        addPath(path, false, list);
-    }
-    if (sources.filesFrom) {
-        for (const std::string& path : listedPaths(*sources.filesFrom, sources.nul)) {
-            addPath(path, true, list);
+        std::error_code error;
+        if (!fs::exists(fs::status(path, error))) {
+            cannotRead(path,
+                       error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
         }
     }
-    return list;
+    state_->paths = sources.paths;
+    if (sources.filesFrom) {
+        state_->list.emplace(*sources.filesFrom, sources.nul);
+    }
+}
+
+ProfileStream::~ProfileStream() = default;
+
+bool ProfileStream::next(ProfileEntry& entry) {
+    State& s = *state_;
+    s.waiting = false;
+    while (!interrupted()) {
+        if (!s.walk.empty()) {
+            Directory::Entry found{};
+            if (!s.walk.back().next(found)) {
+                s.walk.pop_back();
+                continue;
+            }
+            if (found.kind == Directory::Walked) {
+                fs::path path =
+                    s.walk.back().path() / std::string(found.name, std::strlen(found.name) - 1);
+                s.walk.emplace_back(std::move(path), s.root);
+                continue;
+            }
+            entry.path = (s.walk.back().path() / found.name).generic_string();
+            entry.why = found.why;
+            if (!entry.skipped()) {
+                ++s.profiles;
+            }
+            return true;
+        }
+        // The next path given or listed: a directory is walked, a file is a
+        // profile, and anything else is an error of the command line (when
+        // listed: a profile, whose reading fails in its turn).
+        std::string path;
+        bool listed = false;
+        if (s.nextPath < s.paths.size()) {
+            path = std::move(s.paths[s.nextPath++]);
+        } else if (!s.list) {
+            s.ended = true;
+            return false;
+        } else if (const List::Got got = s.list->next(path); got != List::Path) {
+            s.waiting = got == List::NotYet;
+            s.ended = got == List::End && !interrupted();
+            return false;
+        } else {
+            listed = true;
+        }
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (fs::is_directory(status)) {
+            s.root = path;
+            s.walk.emplace_back(fs::path(path), s.root);
+            continue;
+        }
+        if (!listed && !fs::exists(status)) {
+            cannotRead(path,
+                       error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
+        }
+        entry.path = std::move(path);
+        entry.why.clear();
+        ++s.profiles;
+        return true;
+    }
+    return false;
+}
+
+bool ProfileStream::ended() const { return state_->ended; }
+
+bool ProfileStream::waiting() const { return state_->waiting; }
+
+int ProfileStream::descriptor() const { return state_->list ? state_->list->descriptor() : -1; }
+
+std::size_t ProfileStream::profiles() const { return state_->profiles; }
+
+std::vector<std::string> listedPaths(const std::string& list, bool nul) {
+    List source(list, nul);
+    std::vector<std::string> paths;
+    std::string path;
+    for (;;) {
+        switch (source.next(path)) {
+        case List::Path:
+            paths.push_back(std::move(path));
+            break;
+        case List::NotYet: {
+#ifndef _WIN32
+            // Waits for the list's next bytes; SIGINT ends the wait, and the list.
+            pollfd ready{source.descriptor(), POLLIN, 0};
+            ::poll(&ready, 1, -1);
+#endif
+            break;
+        }
+        case List::End:
+            return paths;
+        }
+    }
 }
 
 } // namespace accelprops

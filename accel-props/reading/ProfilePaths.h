@@ -1,7 +1,11 @@
-// The profiles that a run of many names: paths given, directories walked for
-// their *.json files, and lists of more paths; with what a walk leaves out.
+// The profiles that a run of many names, one at a time: paths given,
+// directories walked for their *.json files, and lists of more paths; with
+// what a walk leaves out. Nothing holds them all: memory grows with the
+// largest directory, not with the number of profiles.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +30,13 @@ struct Skipped {
     std::string why;
 };
 
-struct ProfileList {
-    std::vector<std::string> paths;
-    std::vector<Skipped> skipped;
+// One entry of the stream: a profile's path, or (`why` not empty) an entry
+// that the walk skipped.
+struct ProfileEntry {
+    std::string path;
+    std::string why;
+
+    bool skipped() const { return !why.empty(); }
 };
 
 // The paths that a list names ("-": standard input), as ProfileSources
@@ -37,11 +45,36 @@ struct ProfileList {
 std::vector<std::string> listedPaths(const std::string& list, bool nul);
 
 // The profiles that the sources name, in order: each path given, each
-// directory's *.json files sorted by path, then the list's. Throws BadInput
-// for an empty path, a path given on the command line that does not exist,
-// a directory or list that cannot be read. A directory's symbolic links to
-// directories are not followed. Once SIGINT came (Interrupts.h), the paths
-// found so far.
-ProfileList profilePaths(const ProfileSources& sources);
+// directory's *.json files sorted by path (the entries skipped in their
+// place among them), then the list's, read as they come. A directory's
+// symbolic links to directories are not followed.
+class ProfileStream {
+public:
+    // Throws BadInput for an empty path, a path given that does not exist,
+    // a list that cannot be opened or whose first bytes cannot be read.
+    explicit ProfileStream(const ProfileSources& sources);
+    ~ProfileStream();
+    ProfileStream(const ProfileStream&) = delete;
+    ProfileStream& operator=(const ProfileStream&) = delete;
+
+    // The next entry; false at the end, once SIGINT came (Interrupts.h), or
+    // while the list's next bytes have not come (waiting()): the list is
+    // never waited for here, except on Windows. Throws BadInput for a
+    // directory or the list that cannot be read.
+    bool next(ProfileEntry& entry);
+    // Whether next() came to the end of the sources (not stopped by SIGINT).
+    bool ended() const;
+    // Whether the last next() found nothing for want of the list's bytes.
+    bool waiting() const;
+    // The descriptor that becomes readable when the list has more: -1
+    // without a list.
+    int descriptor() const;
+    // How many profiles next() has given so far.
+    std::size_t profiles() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace accelprops

@@ -13,7 +13,7 @@ BASE_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev libvalijson-dev
     abigail-tools gdb git
-    pkgconf dpkg-dev file lintian mandoc man-db
+    pkgconf dpkg-dev file lintian mandoc man-db time
     nodejs
 )
 

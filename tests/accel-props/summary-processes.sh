@@ -2,7 +2,7 @@
 # The summary's processes: a worker killed during its profile loses that
 # profile alone; SIGINT stops the run without waiting for a blocked worker,
 # with a partial, well-formed summary, also while the paths are listed;
-# directory loops end; a NUL-separated list; a list that cannot be read;
+# a list read as it comes; directory loops end; a NUL-separated list; a list that cannot be read;
 # what the walk skips; progress on a terminal; a profile file named like the
 # command; in a folder of pages (CHECK_SITE checks it), the page and list
 # of a lost worker's profile, and SIGINT's partial index.
@@ -179,6 +179,36 @@ else
 fi
 exec 3>&-
 
+# A list is read as it comes: its first profile runs while the list is
+# still open. SIGINT then stops the listing too, and the summary covers
+# the profiles read of those found so far. Both profiles are FIFOs, each
+# read by the one worker in turn.
+mkdir came
+mkfifo came/list came/a.json came/b.json
+exec 3<>came/list 4<>came/a.json 5<>came/b.json
+"$program" summary --jobs 1 --format json --files-from came/list >came.out 2>came.err 3<&- 4<&- 5<&- &
+pid=$!
+printf '%s\n' "$work/came/a.json" "$work/came/b.json" >&3
+if reader_of "$pid" "$work/came/a.json" >/dev/null; then
+    cat "$examples/null-factory.json" >&4
+    exec 4>&-
+    if reader_of "$pid" "$work/came/b.json" >/dev/null; then
+        kill -INT "$pid"
+        ended "$pid" || fail "SIGINT with the list open: the program did not end"
+        [[ $status == 130 ]] || fail "SIGINT with the list open: status $status, expected 130"
+        grep -qx 'accel-props: interrupted while listing the profiles: the summary covers 1 of the 2 found' came.err ||
+            fail "SIGINT with the list open: notice $(cat came.err)"
+        "$validator" "$schema" came.out || fail "SIGINT with the list open: the summary is not well-formed"
+    else
+        fail "the worker never opened the list's second profile"
+        kill -KILL "$pid"
+    fi
+else
+    fail "the list's first profile did not run while the list was open"
+    kill -KILL "$pid"
+fi
+exec 3>&- 4>&- 5>&-
+
 # A list that cannot be read: a closed standard input is one line and status 2.
 status=0
 "$program" summary --files-from - <&- >closed.out 2>closed.err || status=$?
@@ -209,8 +239,15 @@ if ! grep -q '"count": 3,' skip.json || ! grep -q '"message": "a FIFO"' skip.jso
 fi
 timeout 120 "$program" summary --format jsonl skip >skip.jsonl || fail "skipped, JSON Lines: status $?"
 "$validator" "$schema" skip.jsonl --lines || fail "skipped, JSON Lines: not valid"
-[[ $(grep -c '"end":"skipped"' skip.jsonl) == 3 && $(grep -c '"end":"completed"' skip.jsonl) == 3 ]] ||
-    fail "skipped, JSON Lines: $(cat skip.jsonl)"
+# Each skipped entry's line comes in its place among the profiles' lines.
+expected_lines='skip/a.json completed
+skip/alias.json completed
+skip/dangling.json skipped
+skip/inner.json/b.json completed
+skip/linked skipped
+skip/x.json skipped'
+lines=$(sed -E 's/^\{"file":"([^"]*)","end":"([a-z-]*)".*/\1 \2/' skip.jsonl)
+[[ $lines == "$expected_lines" ]] || fail "skipped, JSON Lines: $lines"
 timeout 120 "$program" summary --format html skip >skip.html || fail "skipped, page: status $?"
 if ! grep -q '<h2>Skipped by the directory walk: 3</h2>' skip.html ||
     ! grep -q '<li><code>skip/x.json</code>: a FIFO</li>' skip.html; then
