@@ -57,7 +57,7 @@ private:
     };
 
     void open(std::string title);
-    void entry(std::size_t list, std::string_view target, std::string_view file,
+    void entry(std::size_t number, std::string_view target, std::string_view file,
                std::string_view message);
     void flush(List& list, std::size_t number);
     void write(const std::string& file, std::string_view bytes, bool append);

@@ -11,6 +11,7 @@
 //   check-site DIR [--plain PAGE]
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,9 +28,11 @@ namespace {
 
 int failures = 0;
 
-void fail(const std::string& what) {
+// Says what failed, its parts written one after another.
+template <typename... Parts> void fail(const Parts&... parts) {
     if (++failures <= 50) {
-        std::cerr << "FAIL: " << what << "\n";
+        std::cerr << "FAIL: ";
+        (std::cerr << ... << parts) << "\n";
     }
 }
 
@@ -70,7 +73,7 @@ std::size_t listEntries(const fs::path& root, const std::string& first, std::siz
     std::set<std::string> seen;
     for (std::string page = first; !page.empty();) {
         if (!seen.insert(page).second) {
-            fail(first + ": its pages go round in a circle at " + page);
+            fail(first, ": its pages go round in a circle at ", page);
             break;
         }
         const std::string text = readAll(root / page);
@@ -81,11 +84,11 @@ std::size_t listEntries(const fs::path& root, const std::string& first, std::siz
             return std::stoull(s);
         };
         if (!std::regex_search(text, m, range)) {
-            fail(page + ": no range line");
+            fail(page, ": no range line");
         } else if (digits(m[1]) != entries + 1 || digits(m[2]) != entries + here ||
                    digits(m[3]) != count) {
-            fail(page + ": says " + m[0].str() + " for entries " + std::to_string(entries + 1) +
-                 " to " + std::to_string(entries + here) + " of " + std::to_string(count));
+            fail(page, ": says ", m[0].str(), " for entries ", std::to_string(entries + 1), " to ",
+                 std::to_string(entries + here), " of ", std::to_string(count));
         }
         entries += here;
         const std::vector<std::string> onward = matches(text, next);
@@ -95,9 +98,7 @@ std::size_t listEntries(const fs::path& root, const std::string& first, std::siz
     return entries;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int check(int argc, char** argv) {
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--plain")) {
         std::cerr << "usage: check-site DIR [--plain PAGE]\n";
         return 2;
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
         }
         files.insert(name);
         if (!std::regex_match(name, named)) {
-            fail("a file named otherwise than by numbers: " + name);
+            fail("a file named otherwise than by numbers: ", name);
         }
     }
     if (files.count("index.html") == 0) {
@@ -131,37 +132,37 @@ int main(int argc, char** argv) {
         todo.pop_back();
         const std::string text = readAll(root / page);
         if (occurrences(text, kPolicy) != 1 || occurrences(text, "http-equiv") != 1) {
-            fail(page + ": not the single page's Content-Security-Policy");
+            fail(page, ": not the single page's Content-Security-Policy");
         }
         static const std::regex loads("<(script|img|iframe|object|embed|link)\\b|<[a-z][^>]*\\s("
                                       "src|on[a-z]+)\\s*=|url\\(|@import");
         if (std::regex_search(text, loads)) {
-            fail(page + ": holds a script, a handler or something that loads");
+            fail(page, ": holds a script, a handler or something that loads");
         }
         for (const std::string& target : matches(text, href)) {
             ++links;
             if (target.empty() || target.find(':') != std::string::npos || target[0] == '/' ||
                 target.find('\\') != std::string::npos || target.find('#') != std::string::npos) {
-                fail(page + ": links to " + target + ", no relative path of a file");
+                fail(page, ": links to ", target, ", no relative path of a file");
                 continue;
             }
             const fs::path resolved = (fs::path(page).parent_path() / target).lexically_normal();
             const std::string name = resolved.generic_string();
             if (name.rfind("..", 0) == 0) {
-                fail(page + ": links out of the folder: " + target);
+                fail(page, ": links out of the folder: ", target);
             } else if (files.count(name) == 0) {
-                fail(page + ": links to " + target + ", which is not there");
+                fail(page, ": links to ", target, ", which is not there");
             } else if (reached.insert(name).second) {
                 todo.push_back(name);
             }
         }
         if (page != "index.html" && text.find("href=\"../index.html\"") == std::string::npos) {
-            fail(page + ": no link back to the summary");
+            fail(page, ": no link back to the summary");
         }
     }
     for (const std::string& file : files) {
         if (reached.count(file) == 0) {
-            fail("no page links to " + file);
+            fail("no page links to ", file);
         }
     }
 
@@ -175,14 +176,14 @@ int main(int argc, char** argv) {
         const std::size_t count = std::stoull((*it)[2].str());
         const std::size_t entries = listEntries(root, (*it)[1].str(), count);
         if (entries != count) {
-            fail("index.html counts " + std::to_string(count) + " for " + (*it)[1].str() +
-                 ", whose pages list " + std::to_string(entries));
+            fail("index.html counts ", std::to_string(count), " for ", (*it)[1].str(),
+                 ", whose pages list ", std::to_string(entries));
         }
     }
     for (const char* unlinked : {"<td class=\"num\">([^<]*)</td>", "<h2>[^<:]+: ([0-9]+)"}) {
         for (const std::string& plain : matches(index, std::regex(unlinked))) {
             if (plain != "0") {
-                fail("index.html: the count " + plain + " links to no list");
+                fail("index.html: the count ", plain, " links to no list");
             }
         }
     }
@@ -190,10 +191,21 @@ int main(int argc, char** argv) {
         const std::string unlinked =
             std::regex_replace(index, std::regex("<a href=\"[^\"]*\">|</a>"), "");
         if (unlinked != readAll(argv[3])) {
-            fail("index.html without its links is not the single page " + std::string(argv[3]));
+            fail("index.html without its links is not the single page ", std::string(argv[3]));
         }
     }
     std::cout << "check-site: " << files.size() << " files, " << links << " links, " << counts
               << " counts checked, " << failures << " failures\n";
     return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return check(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "check-site: " << error.what() << "\n";
+        return 2;
+    }
 }

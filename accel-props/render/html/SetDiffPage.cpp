@@ -133,8 +133,11 @@ void printSetDiffPage(std::ostream& out, const SetDiff& diff) {
             continue;
         }
         const std::string& name = keysInMapOrder()[k];
-        page += "<section data-changes=\"" + name + "\">\n<h2>" + name + ": " +
-                std::to_string(key.valueChanged) + " changed</h2>\n";
+        page += "<section data-changes=\"";
+        page += name;
+        page += "\">\n<h2>";
+        page += name;
+        page += ": " + std::to_string(key.valueChanged) + " changed</h2>\n";
         if (key.valueChanged > 0) {
             transitionTable(page, " data-kind=\"value\"", transitionRows(key.values));
         }

@@ -45,6 +45,7 @@ void printRows(std::ostream& out, const std::vector<Row>& rows, std::size_t from
 
 std::vector<Row> transitionRows(const std::map<Transition, Grouped>& transitions) {
     std::vector<Row> rows;
+    rows.reserve(transitions.size());
     for (const auto& [transition, group] : transitions) {
         rows.push_back({keyEndText(transition.first), keyEndText(transition.second), &group});
     }
@@ -81,6 +82,7 @@ void printShares(std::ostream& out, const SetDiff& diff) {
             continue;
         }
         std::vector<std::array<std::string, 6>> cells;
+        cells.reserve(rows.size());
         std::array<std::size_t, 6> widths{};
         for (const ShareRow& row : rows) {
             cells.push_back({heldValue(row.held.value, row.held.written),
@@ -144,7 +146,9 @@ void printSetDiffText(std::ostream& out, const SetDiff& diff) {
         for (const auto& [ends, group] : diff.ends) {
             rows.push_back({endCode(ends.first), endCode(ends.second), &group});
         }
-        std::size_t from = 0, to = 0, count = 0;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t count = 0;
         widen(rows, from, to, count);
         out << "\nruns that ended otherwise:\n";
         printRows(out, rows, from, to, count);
@@ -156,7 +160,9 @@ void printSetDiffText(std::ostream& out, const SetDiff& diff) {
         }
         const std::vector<Row> values = transitionRows(key.values);
         const std::vector<Row> reasons = transitionRows(key.reasons);
-        std::size_t from = 0, to = 0, count = 0;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t count = 0;
         widen(values, from, to, count);
         widen(reasons, from, to, count);
         out << "\n" << keysInMapOrder()[k] << ": " << key.valueChanged << " changed\n";
