@@ -85,7 +85,7 @@ bool stderrIsTerminal() {
 }
 
 // The one line of progress on a terminal, once the run has taken a second:
-// done of the profiles found, "+" after them while the paths are listed.
+// done, of how many once the paths are all listed, and the rate.
 class Progress {
 public:
     Progress(std::ostream& err, const ProfileStream& stream)
@@ -103,10 +103,12 @@ public:
         }
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        err_ << "\raccel-props: " << count << "/" << stream_.profiles()
-             << (stream_.ended() ? "" : "+") << " profiles, "
-             << static_cast<std::size_t>(static_cast<double>(count) / seconds) << "/s\x1b[K"
-             << std::flush;
+        err_ << "\raccel-props: " << count;
+        if (stream_.ended()) {
+            err_ << "/" << stream_.profiles();
+        }
+        err_ << " profiles, " << static_cast<std::size_t>(static_cast<double>(count) / seconds)
+             << "/s\x1b[K" << std::flush;
         shown_ = true;
     }
 

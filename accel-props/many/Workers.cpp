@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -241,6 +242,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             systemError("socketpair");
         }
         current[slot].store(kIdle);
+        // Nothing may wait in the stdio buffers, which the worker would
+        // hold a copy of (a replacement starts once results are written).
+        std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid < 0) {
             systemError("fork");

@@ -115,9 +115,9 @@ public:
 
 private:
     // Each entry packed as its kind, its name, NUL and, when Left, why and
-    // NUL: a directory of 1,000,000 files is sorted in about 30 MB, where a
-    // string per entry takes about 80 (the bound of 64 MB on the largest
-    // process of a summary).
+    // NUL: a directory of 1,000,000 files (names of 23 bytes) sorts in 36
+    // MB, where two strings per entry took 94 (the bound of 64 MB on the
+    // largest process of a summary).
     void add(Kind kind, const std::string& name, const std::string& why) {
         order_.push_back(packed_.size());
         packed_ += static_cast<char>(kind);
