@@ -37,16 +37,7 @@ constexpr std::array<const char*, 2> kSideNames = {"A", "B"};
 // One profile, in a worker: read and run as the summary's job does.
 Machine runProfile(const std::string& path) {
     Machine machine;
-    std::optional<Profile> profile;
-    try {
-        profile = loadProfile(path);
-    } catch (const BadInput& error) {
-        machine.ending = MachineEnd::BadInput;
-        machine.message = oneLine(error.what());
-    } catch (const std::bad_alloc&) {
-        machine.ending = MachineEnd::InternalError;
-        machine.message = "out of memory";
-    }
+    std::optional<Profile> profile = loadMachineProfile(path, machine);
     if (!profile) {
         return machine;
     }

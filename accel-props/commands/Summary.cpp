@@ -46,16 +46,7 @@ enum class Rendered { Nothing, Line, Page };
 // One profile, in a worker: read and run as a single run would.
 std::string runMachine(const std::string& path, Rendered rendered) {
     Machine machine;
-    std::optional<Profile> profile;
-    try {
-        profile = loadProfile(path);
-    } catch (const BadInput& error) {
-        machine.ending = MachineEnd::BadInput;
-        machine.message = oneLine(error.what());
-    } catch (const std::bad_alloc&) {
-        machine.ending = MachineEnd::InternalError;
-        machine.message = "out of memory";
-    }
+    std::optional<Profile> profile = loadMachineProfile(path, machine);
     if (!profile) {
         if (rendered == Rendered::Line) {
             machine.line = unranLine(path, machine);

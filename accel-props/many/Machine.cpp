@@ -2,8 +2,12 @@
 #include "many/Machine.h"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "common/BadInput.h"
+#include "common/DisplayText.h"
 
 namespace accelprops {
 namespace {
@@ -112,6 +116,19 @@ Machine deserialize(const std::string& bytes) {
     machine.line = takeBytes(bytes, at);
     machine.page = takeBytes(bytes, at);
     return machine;
+}
+
+std::optional<Profile> loadMachineProfile(const std::string& path, Machine& machine) {
+    try {
+        return loadProfile(path);
+    } catch (const BadInput& error) {
+        machine.ending = MachineEnd::BadInput;
+        machine.message = oneLine(error.what());
+    } catch (const std::bad_alloc&) {
+        machine.ending = MachineEnd::InternalError;
+        machine.message = "out of memory";
+    }
+    return std::nullopt;
 }
 
 } // namespace accelprops

@@ -10,6 +10,7 @@
 
 #include "common/Accelerators.h"
 #include "explaining/Explanation.h"
+#include "reading/Profile.h"
 #include "running/Run.h"
 
 namespace accelprops {
@@ -42,6 +43,11 @@ struct Machine {
 
 // The machine of a profile that was read and run.
 Machine machineOf(const Outcome& outcome);
+
+// The profile at `path`, read as one of many: nullopt when it cannot be,
+// with `machine` ended as bad input (its one line) or an internal error
+// (memory ran out).
+std::optional<Profile> loadMachineProfile(const std::string& path, Machine& machine);
 
 // Machines cross between processes as bytes.
 std::string serialize(const Machine& machine);

@@ -27,28 +27,6 @@ namespace {
 
 using nlohmann::json;
 
-// What a value is, in a message.
-std::string kindOf(const json& value) {
-    switch (value.type()) {
-    case json::value_t::null:
-        return "null";
-    case json::value_t::object:
-        return "an object";
-    case json::value_t::array:
-        return "an array";
-    case json::value_t::string:
-        return "a string";
-    case json::value_t::boolean:
-        return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-        return "a number";
-    default:
-        return "an unsupported value";
-    }
-}
-
 // What SummaryJson writes for bytes of a name that are not UTF-8.
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 
@@ -118,7 +96,7 @@ private:
     void object(const json& value, const std::string& path) const {
         if (!value.is_object()) {
             fail(path,
-                 "expected an object, found " + kindOf(value) +
+                 "expected an object, found " + jsonKind(value) +
                      (path.empty() ? ": not a summary (accel-props summary --format json)" : ""));
         }
     }
@@ -155,7 +133,7 @@ private:
     std::size_t count(const json& value, const std::string& path) const {
         if (!value.is_number_unsigned()) {
             fail(path, "expected a whole number from 0, found " +
-                           (value.is_number() ? value.dump() : kindOf(value)));
+                           (value.is_number() ? value.dump() : jsonKind(value)));
         }
         const auto n = value.get<std::uint64_t>();
         if (n > std::numeric_limits<std::size_t>::max()) {
@@ -184,7 +162,7 @@ private:
     // was named, so no U+FFFD.
     std::string name(const json& value, const std::string& path) const {
         if (!value.is_string()) {
-            fail(path, "expected a string, found " + kindOf(value));
+            fail(path, "expected a string, found " + jsonKind(value));
         }
         const auto& text = value.get_ref<const std::string&>();
         whole(text, path);
@@ -221,11 +199,11 @@ private:
     // (JsonReader.h), and the first that is no string is.
     std::vector<std::string> strings(const json& array, const std::string& path) {
         if (!array.is_array()) {
-            fail(path, "expected an array of strings, found " + kindOf(array));
+            fail(path, "expected an array of strings, found " + jsonKind(array));
         }
         if (!array.empty()) {
             fail(itemPath(path, document_.leftOut(array)),
-                 "expected a string, found " + kindOf(array.front()));
+                 "expected a string, found " + jsonKind(array.front()));
         }
         return document_.takeStrings(array);
     }
@@ -233,7 +211,7 @@ private:
     // An array of objects: no item is one of the strings kept out of the tree.
     void objects(const json& array, const std::string& path) const {
         if (!array.is_array()) {
-            fail(path, "expected an array of objects, found " + kindOf(array));
+            fail(path, "expected an array of objects, found " + jsonKind(array));
         }
         if (document_.leftOut(array) > 0) {
             fail(itemPath(path, 0), "expected an object, found a string");
@@ -298,11 +276,11 @@ private:
         if (value.is_string()) {
             held.value = value.get<std::string>();
         } else if (!value.is_null()) {
-            fail(memberPath(path, "value"), "expected a string or null, found " + kindOf(value));
+            fail(memberPath(path, "value"), "expected a string or null, found " + jsonKind(value));
         }
         if (!item.at("written").is_boolean()) {
             fail(memberPath(path, "written"),
-                 "expected a boolean, found " + kindOf(item.at("written")));
+                 "expected a boolean, found " + jsonKind(item.at("written")));
         }
         held.written = item.at("written").get<bool>();
         const auto [at, fresh] = values.try_emplace(held);

@@ -70,4 +70,8 @@ using ReadBytes = std::function<std::size_t(char* into, std::size_t size)>;
 JsonDocument parseJson(const ReadBytes& read, std::string_view origin);
 JsonDocument parseJson(std::string_view text, std::string_view origin);
 
+// What a value is, as a message names it: "null", "an object", "an array",
+// "a string", "a boolean", "a number".
+std::string jsonKind(const nlohmann::json& value);
+
 } // namespace accelprops

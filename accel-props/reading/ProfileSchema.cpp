@@ -33,27 +33,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-std::string kindOf(const json& value) {
-    switch (value.type()) {
-    case json::value_t::null:
-        return "null";
-    case json::value_t::object:
-        return "an object";
-    case json::value_t::array:
-        return "an array";
-    case json::value_t::string:
-        return "a string";
-    case json::value_t::boolean:
-        return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-        return "a number";
-    default:
-        return "an unsupported value";
-    }
-}
-
 // The built-in schema, parsed once per process, and each of its nodes
 // compiled by valijson at its first use: a profile reuses what the ones
 // before it compiled (the schema's cost per profile is what made the
@@ -224,7 +203,7 @@ private:
         const std::vector<std::string> types = typesOf(node);
         const bool numeric = std::find(types.begin(), types.end(), "integer") != types.end() ||
                              std::find(types.begin(), types.end(), "number") != types.end();
-        return value.is_number() && numeric ? value.dump() : kindOf(value);
+        return value.is_number() && numeric ? value.dump() : jsonKind(value);
     }
 
     // The defect of `value` itself, whose children each conform.
