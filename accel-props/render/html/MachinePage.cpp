@@ -12,6 +12,7 @@
 #include "many/MachineLists.h"
 #include "render/html/HtmlPage.h"
 #include "render/html/HtmlText.h"
+#include "render/html/MapTable.h"
 #include "render/html/SitePages.h"
 #include "render/text/EndText.h"
 
@@ -243,20 +244,7 @@ void params(std::string& page, const Outcome& outcome) {
         page += "<p>Empty: the profile filled nothing in.</p>\n";
         return;
     }
-    page += "<table>\n<thead><tr><th scope=\"col\">Key</th><th "
-            "scope=\"col\">Value</th></tr></thead>\n<tbody>\n";
-    std::size_t count = 0;
-    for (const auto& [key, value] : outcome.prefilled) {
-        if (count++ == kRowLimit) {
-            break;
-        }
-        page += "<tr><td>" + code(key) + "</td><td>" + code(value) + "</td></tr>\n";
-    }
-    page += "</tbody>\n</table>\n";
-    if (outcome.prefilled.size() > kRowLimit) {
-        page += "<p class=\"note\">" + std::to_string(outcome.prefilled.size() - kRowLimit) +
-                " more entries left out; the text and JSON formats list them all.</p>\n";
-    }
+    appendMapTable(page, outcome.prefilled, "", kRowLimit, code);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "explaining/ExplanationText.h"
 #include "render/html/HtmlPage.h"
 #include "render/html/HtmlText.h"
+#include "render/html/MapTable.h"
 #include "render/text/EndText.h"
 
 namespace accelprops {
@@ -322,20 +323,7 @@ void params(std::string& page, const Outcome& outcome) {
         page += "<p>The profile filled nothing in: the map was empty.</p>\n</section>\n";
         return;
     }
-    page += "<table class=\"params\">\n<thead><tr><th scope=\"col\">Key</th><th "
-            "scope=\"col\">Value</th></tr></thead>\n<tbody>\n";
-    std::size_t shown = 0;
-    for (const auto& [key, value] : outcome.prefilled) {
-        if (shown++ == kRowLimit) {
-            break;
-        }
-        page += "<tr><td>" + code(key) + "</td><td>" + code(value) + "</td></tr>\n";
-    }
-    page += "</tbody>\n</table>\n";
-    if (outcome.prefilled.size() > kRowLimit) {
-        page += "<p class=\"note\">" + std::to_string(outcome.prefilled.size() - kRowLimit) +
-                " more entries left out; the text and JSON formats list them all.</p>\n";
-    }
+    appendMapTable(page, outcome.prefilled, " class=\"params\"", kRowLimit, code);
     page += "</section>\n";
 }
 
