@@ -91,40 +91,9 @@ run 0 same.txt diff A A
 grep -q '^1000 machines: 1000 paired, 0 changed, 1000 unchanged, 0 only in A, 0 only in B$' same.txt ||
     fail "a set against itself: $(sed -n 3p same.txt)"
 
-# The processes. reader_of PID FIFO: waits up to 60 s for the process under
-# PID that has FIFO open and prints its id; every program runs with the
-# test's own descriptor of the FIFO closed.
-reader_of() {
-    local parent=$1 fifo=$2 child fd
-    for _ in $(seq 600); do
-        for child in "$parent" $(pgrep -P "$parent"); do
-            for fd in "/proc/$child/fd/"*; do
-                if [[ $(readlink "$fd" 2>/dev/null) == "$fifo" ]]; then
-                    echo "$child"
-                    return 0
-                fi
-            done
-        done
-        sleep 0.1
-    done
-    return 1
-}
-# ended PID: waits up to 60 s for PID to end; its status in $status.
-ended() {
-    local pid=$1
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid"
-        wait "$pid" 2>/dev/null || true
-        status=124
-        return 1
-    fi
-    status=0
-    wait "$pid" || status=$?
-}
+# The processes.
+# shellcheck source=../wait-for.sh
+source "$(dirname "$0")/../wait-for.sh"
 # A FIFO is no profile to the walk: a list names the profiles, b.json a
 # FIFO in B that a worker waits on.
 mkdir -p p/A p/B
