@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,9 +37,18 @@ template <typename... Parts> void fail(const Parts&... parts) {
     }
 }
 
+// The file's bytes, read at the size the file system gives; a file that
+// cannot be read fails the check.
 std::string readAll(const fs::path& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text(error ? 0 : static_cast<std::size_t>(size), '\0');
+    if (error || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        fail(path.generic_string(), ": cannot be read");
+        return {};
+    }
+    return text;
 }
 
 std::vector<std::string> matches(const std::string& text, const std::regex& pattern,
