@@ -2,6 +2,7 @@
 // no schema can express.
 #include "reading/Profile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -14,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #ifdef _WIN32
 # include <fcntl.h>
 # include <io.h>
+#else
+# include <sys/types.h>
 #endif
 
 #include <nlohmann/json.hpp>
@@ -222,10 +226,47 @@ private:
     std::string_view origin_;
 };
 
+Profile profileOf(JsonDocument document, std::string_view origin) {
+    checkProfileSchema(document, origin);
+    return Reader(document, origin).read();
+}
+
+// What `file` is, as far as reading it goes: a directory, a regular file of
+// `size` bytes, or anything else (a FIFO, a device).
+struct FileKind {
+    bool directory = false;
+    bool regular = false;
+    std::uint64_t size = 0;
+};
+
+FileKind kindOf(std::FILE* file) {
+#ifdef _WIN32
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0) {
+        return {};
+    }
+    const auto type = status.st_mode & _S_IFMT;
+    return {type == _S_IFDIR, type == _S_IFREG, static_cast<std::uint64_t>(status.st_size)};
+#else
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0) {
+        return {};
+    }
+    return {S_ISDIR(status.st_mode), S_ISREG(status.st_mode),
+            static_cast<std::uint64_t>(status.st_size)};
+#endif
+}
+
 // Reads `file` chunk by chunk as the parser asks, so that input it refuses
-// is not read on.
-Profile parseFile(std::FILE* file, std::string_view origin) {
-    const ReadBytes read = [file, origin](char* into, std::size_t size) {
+// is not read on; `first`, bytes of it already read, come first.
+Profile parseStream(std::FILE* file, std::string_view origin, std::string_view first = {}) {
+    const ReadBytes read = [file, origin, &first](char* into, std::size_t size) {
+        if (!first.empty()) {
+            const std::size_t n = std::min(size, first.size());
+            std::copy_n(first.data(), n, into);
+            first.remove_prefix(n);
+            return n;
+        }
         errno = 0;
         const std::size_t got = std::fread(into, 1, size, file);
         if (got == 0 && std::ferror(file) != 0) {
@@ -233,9 +274,33 @@ Profile parseFile(std::FILE* file, std::string_view origin) {
         }
         return got;
     };
-    JsonDocument document = parseJson(read, origin);
-    checkProfileSchema(document, origin);
-    return Reader(document, origin).read();
+    return profileOf(parseJson(read, origin), origin);
+}
+
+// A regular file up to kInMemoryJsonBytes is read whole, with one read, and
+// parsed from memory; anything else as a stream.
+Profile parseFile(std::FILE* file, std::string_view origin) {
+    const FileKind kind = kindOf(file);
+    if (kind.directory) {
+        cannotRead(origin, static_cast<int>(std::errc::is_a_directory));
+    }
+    if (!kind.regular || kind.size > kInMemoryJsonBytes) {
+        return parseStream(file, origin);
+    }
+    // Unbuffered: the bytes go straight to the text's buffer. One byte more
+    // than the file's size tells a file that has grown since.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    const auto size = static_cast<std::size_t>(kind.size);
+    char* text = wholeTextBuffer(size + 1);
+    errno = 0;
+    const std::size_t got = std::fread(text, 1, size + 1, file);
+    if (std::ferror(file) != 0) {
+        cannotRead(origin, errno);
+    }
+    if (got > size) {
+        return parseStream(file, origin, std::string_view(text, got));
+    }
+    return profileOf(parseJson(std::string_view(text, got), origin), origin);
 }
 
 struct FileCloser {
@@ -245,9 +310,7 @@ struct FileCloser {
 } // namespace
 
 Profile parseProfile(std::string_view text, std::string_view origin) {
-    JsonDocument document = parseJson(text, origin);
-    checkProfileSchema(document, origin);
-    return Reader(document, origin).read();
+    return profileOf(parseJson(text, origin), origin);
 }
 
 Profile loadProfile(const std::string& path) {
@@ -258,17 +321,19 @@ Profile loadProfile(const std::string& path) {
 #ifdef _WIN32
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
-        return parseFile(stdin, kStandardInputName);
-    }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+        return parseStream(stdin, kStandardInputName);
     }
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        cannotRead(path, errno);
+        const int error = errno;
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+        }
+        cannotRead(path, error);
     }
+    // A directory that opens (as on Linux) is told by its kind.
     return parseFile(file.get(), path);
 }
 
