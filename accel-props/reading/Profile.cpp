@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 # include <io.h>
 #else
 # include <sys/types.h>
+# include <unistd.h>
 #endif
 
 #include <nlohmann/json.hpp>
@@ -277,6 +279,25 @@ Profile parseStream(std::FILE* file, std::string_view origin, std::string_view f
     return profileOf(parseJson(read, origin), origin);
 }
 
+// Reads up to `size` bytes of `file`, which has not been read through its
+// buffer, with one call of the system; 0 at its end.
+std::size_t readSome(std::FILE* file, char* into, std::size_t size, std::string_view origin) {
+    while (true) {
+#ifdef _WIN32
+        const int got =
+            _read(_fileno(file), into, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+        const ssize_t got = ::read(::fileno(file), into, size);
+#endif
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            cannotRead(origin, errno);
+        }
+    }
+}
+
 // A regular file up to kInMemoryJsonBytes is read whole, with one read, and
 // parsed from memory; anything else as a stream.
 Profile parseFile(std::FILE* file, std::string_view origin) {
@@ -287,16 +308,19 @@ Profile parseFile(std::FILE* file, std::string_view origin) {
     if (!kind.regular || kind.size > kInMemoryJsonBytes) {
         return parseStream(file, origin);
     }
-    // Unbuffered: the bytes go straight to the text's buffer. One byte more
-    // than the file's size tells a file that has grown since.
-    std::setvbuf(file, nullptr, _IONBF, 0);
+    // One read asks for a byte more than the file's size: a regular file
+    // gives all it has up to its end, and that byte tells one that has
+    // grown since (or a /proc file, whose size says 0), read on as a stream.
     const auto size = static_cast<std::size_t>(kind.size);
     char* text = wholeTextBuffer(size + 1);
-    errno = 0;
-    const std::size_t got = std::fread(text, 1, size + 1, file);
-    if (std::ferror(file) != 0) {
-        cannotRead(origin, errno);
-    }
+    std::size_t got = 0;
+    do {
+        const std::size_t n = readSome(file, text + got, size + 1 - got, origin);
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    } while (got < size);
     if (got > size) {
         return parseStream(file, origin, std::string_view(text, got));
     }
