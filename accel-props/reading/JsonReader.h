@@ -36,7 +36,7 @@ class JsonDocument {
 public:
     // Moved, never copied: a copy's arrays would not be the ones that the
     // strings left out are kept by.
-    JsonDocument() = default;
+    JsonDocument() = default; // NOLINT(bugprone-exception-escape): as the move, above
     JsonDocument(JsonDocument&&) = default;
     JsonDocument& operator=(JsonDocument&&) = default;
     JsonDocument(const JsonDocument&) = delete;

@@ -160,7 +160,7 @@ JsonLine& JsonLine::string(std::string_view text) {
 JsonLine& JsonLine::number(std::uint64_t n) {
     item();
     std::array<char, 20> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
     text_.append(digits.data(), end);
     return *this;
 }
