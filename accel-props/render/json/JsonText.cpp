@@ -9,6 +9,18 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
+// Whether a byte stands for itself in a string: printable ASCII but " and
+// \. A table, one look-up a byte: the JSON Lines repeat every name of a
+// profile's facts (the bound of no more cost than the table's beside the
+// bytes written).
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0x20; byte < 0x80; ++byte) {
+        plain[byte] = byte != '"' && byte != '\\';
+    }
+    return plain;
+}();
+
 // How many bytes from `at` make one well-formed UTF-8 sequence of `text`
 // (RFC 3629), its first byte not ASCII; or, negated, how many bytes lead
 // one that is not (at least its first byte).
@@ -51,8 +63,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     while (i < text.size()) {
         // A run of bytes written as they are, at once.
         const std::size_t start = i;
-        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 &&
-               static_cast<unsigned char>(text[i]) < 0x80 && text[i] != '"' && text[i] != '\\') {
+        while (i < text.size() && kPlain[static_cast<unsigned char>(text[i])]) {
             ++i;
         }
         out.append(text, start, i - start);
