@@ -189,6 +189,9 @@ std::array<ImplNames, 2> implNamesOf(const Journal& calls, const Answers& answer
         ImplNames& names = lists[index(side)];
         if (const Journal::Record* list = answers.implNames(side, kAllImplNames)) {
             names.state = ImplNames::State::Answered;
+            if (detail == Detail::Entries) {
+                names.names.reserve(list->listSize);
+            }
             for (std::size_t k = 0; detail == Detail::Entries && k < list->listSize; ++k) {
                 names.names.push_back(calls.listItem(*list, k));
             }

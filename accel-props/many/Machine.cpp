@@ -81,7 +81,13 @@ Machine machineOf(const Outcome& outcome) {
 }
 
 std::string serialize(const Machine& machine) {
+    std::size_t size =
+        1 + 4 + machine.message.size() + 4 + machine.line.size() + 4 + machine.page.size();
+    for (const auto& value : machine.values) {
+        size += 2 + 4 + (value ? value->size() : 0);
+    }
     std::string out;
+    out.reserve(size);
     out += static_cast<char>(machine.ending);
     putBytes(out, machine.message);
     for (std::size_t k = 0; k < kKeys; ++k) {

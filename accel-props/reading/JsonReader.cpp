@@ -9,7 +9,13 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
+
+#ifdef ZORVEL_HAVE_SIMDJSON
+# include <simdjson.h>
+#endif
 
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
@@ -19,6 +25,9 @@ namespace accelprops {
 namespace {
 
 using nlohmann::json;
+
+// What nlohmann's parser gives start_array and start_object as the size.
+constexpr auto kUnknownSize = static_cast<std::size_t>(-1);
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -138,7 +147,9 @@ private:
 
     const ReadBytes& read_;
     std::string_view origin_;
-    std::array<char, std::size_t{1} << 16> chunk_{};
+    // Not zeroed: a read writes each byte before it is taken (zeroing 64 KiB
+    // was 6 % of the instructions of a 6 KB profile's summary).
+    std::array<char, std::size_t{1} << 16> chunk_; // NOLINT(cppcoreguidelines-pro-type-member-init)
     std::size_t chunkSize_ = 0;
     std::size_t next_ = 0;
     bool ended_ = false;
@@ -317,6 +328,43 @@ WholeNumber wholeNumber(std::string_view text) {
 
 } // namespace
 
+bool sameDocument(const JsonDocument& a, const JsonDocument& b) {
+    return a.sameValue(a.root(), b, b.root());
+}
+
+bool JsonDocument::sameValue(const json& x, const JsonDocument& other, const json& y) const {
+    if (x.type() != y.type() || x.size() != y.size()) {
+        return false;
+    }
+    if (x.is_object()) {
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+            if (i.key() != j.key() || !sameValue(*i, other, *j)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (x.is_array()) {
+        const auto mine = leading_.find(&x.get_ref<const json::array_t&>());
+        const auto theirs = other.leading_.find(&y.get_ref<const json::array_t&>());
+        const LeadingStrings none;
+        const LeadingStrings& left = mine == leading_.end() ? none : mine->second;
+        const LeadingStrings& right = theirs == other.leading_.end() ? none : theirs->second;
+        if (left.count != right.count || left.items != right.items) {
+            return false;
+        }
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (!sameValue(x[i], other, y[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // A double's sign too: -0.0 == 0.0.
+    return x == y &&
+           (!x.is_number_float() || std::signbit(x.get<double>()) == std::signbit(y.get<double>()));
+}
+
 std::size_t JsonDocument::leftOut(const json& array) const {
     const auto found = leading_.find(&array.get_ref<const json::array_t&>());
     return found == leading_.end() ? 0 : found->second.count;
@@ -334,7 +382,10 @@ std::vector<std::string> JsonDocument::takeStrings(const json& array) {
 
 class DocumentBuilder : public json::json_sax_t {
 public:
-    DocumentBuilder(Input& input, std::string_view origin) : input_(input), origin_(origin) {}
+    // `input`: the stream being parsed, where a defect is reported with its
+    // line and column; none for a text parsed from memory, where a defect
+    // only stops the parse.
+    DocumentBuilder(Input* input, std::string_view origin) : input_(input), origin_(origin) {}
 
     JsonDocument take() { return std::move(document_); }
 
@@ -358,12 +409,17 @@ public:
                                   : -static_cast<number_integer_t>(number.magnitude)));
         }
         if (!number.whole && std::floor(v) == v) {
-            input_.failAt(input_.numberStart(text.size()),
-                          "number cannot be read exactly: " + excerpt(text) +
-                              " is not whole, but the nearest double (" + json(v).dump() + ") is");
+            if (input_ == nullptr) {
+                return false;
+            }
+            input_->failAt(input_->numberStart(text.size()),
+                           "number cannot be read exactly: " + excerpt(text) +
+                               " is not whole, but the nearest double (" + json(v).dump() + ") is");
         }
-        return value(json(v));
+        return fraction(v);
     }
+    // A number whose text is no whole number, and not whole as a double.
+    bool fraction(double v) { return value(json(v)); }
     bool string(string_t& v) override {
         Frame& frame = top();
         if (depth_ != 0 && frame.strings) {
@@ -374,8 +430,9 @@ public:
     }
     bool binary(binary_t& v) override { return value(json(std::move(v))); }
 
-    bool start_object(std::size_t) override { return open(json::object()); }
-    bool start_array(std::size_t) override { return open(json::array()); }
+    bool start_object(std::size_t /*elements*/) override { return open(json::object()); }
+    // `elements`: how many, when the parser knows (simdjson does).
+    bool start_array(std::size_t elements) override { return open(json::array(), elements); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
 
@@ -385,6 +442,9 @@ public:
         const auto [member, fresh] =
             frame.node->get_ref<json::object_t&>().try_emplace(std::move(key));
         if (!fresh) {
+            if (input_ == nullptr) {
+                return false;
+            }
             return failAt(pathOf(depth_ - 1), "field " + quotedExcerpt(key) + " appears twice");
         }
         frame.key = &member->first;
@@ -394,15 +454,18 @@ public:
 
     bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& error) override {
+        if (input_ == nullptr) {
+            return false;
+        }
         if (error.id == 406) {
             // A number whose magnitude no double holds.
-            input_.failAt(input_.numberStart(token.size()),
-                          "number out of range: " + printable(excerpt(token)));
+            input_->failAt(input_->numberStart(token.size()),
+                           "number out of range: " + printable(excerpt(token)));
         }
         // The reader stops at the byte it cannot take, or past the end
         // (where its count of bytes runs past what it was given).
-        input_.failAt(position > input_.given() ? input_.pastEnd() : input_.last(),
-                      "malformed JSON: " + syntaxMessage(error.what(), token));
+        input_->failAt(position > input_->given() ? input_->pastEnd() : input_->last(),
+                       "malformed JSON: " + syntaxMessage(error.what(), token));
     }
 
 private:
@@ -443,11 +506,14 @@ private:
         return true;
     }
 
-    bool open(json&& container) {
+    bool open(json&& container, std::size_t elements = kUnknownSize) {
         if (depth_ == kMaxJsonDepth) {
+            if (input_ == nullptr) {
+                return false;
+            }
             // The last byte read is the bracket that opens the level.
-            input_.failAt(input_.last(), "nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                             " levels, more than any host profile needs");
+            input_->failAt(input_->last(), "nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                               " levels, more than any host profile needs");
         }
         json* node = slot();
         *node = std::move(container);
@@ -456,6 +522,9 @@ private:
         frame.slot = nullptr;
         frame.strings = node->is_array();
         frame.leftOut = 0;
+        if (frame.strings && elements != kUnknownSize) {
+            frame.items.reserve(elements);
+        }
         return true;
     }
 
@@ -488,7 +557,7 @@ private:
         return false;
     }
 
-    Input& input_;
+    Input* input_;
     std::string_view origin_;
     JsonDocument document_;
     std::array<Frame, kMaxJsonDepth> frames_;
@@ -498,14 +567,140 @@ private:
 
 JsonDocument parseJson(const ReadBytes& read, std::string_view origin) {
     Input input(read, origin);
-    DocumentBuilder builder(input, origin);
+    DocumentBuilder builder(&input, origin);
     if (!json::sax_parse(InputIterator(input), InputIterator(), &builder)) {
         throw BadInput(builder.error());
     }
     return builder.take();
 }
 
+namespace {
+
+#ifdef ZORVEL_HAVE_SIMDJSON
+
+// What simdjson reads past the end of a text.
+constexpr std::size_t kReadAhead = simdjson::SIMDJSON_PADDING;
+
+// Gives `value`, as simdjson parsed it, to `builder` as nlohmann's parser
+// would: false where the builder stops, and where simdjson's reading may
+// differ from nlohmann's: a zero (whose sign nlohmann keeps in its type) and
+// a whole double (which the digits decide: 1.0 is an integer, 1e400 too
+// large, 2^64 a double).
+bool feed(simdjson::dom::element value, DocumentBuilder& builder) {
+    using simdjson::dom::element_type;
+    switch (value.type()) {
+    case element_type::ARRAY: {
+        const simdjson::dom::array items = value.get_array().value_unsafe();
+        if (!builder.start_array(items.size())) {
+            return false;
+        }
+        for (const simdjson::dom::element item : items) {
+            if (!feed(item, builder)) {
+                return false;
+            }
+        }
+        return builder.end_array();
+    }
+    case element_type::OBJECT: {
+        const simdjson::dom::object members = value.get_object().value_unsafe();
+        if (!builder.start_object(kUnknownSize)) {
+            return false;
+        }
+        for (const simdjson::dom::key_value_pair member : members) {
+            std::string key(member.key);
+            if (!builder.key(key) || !feed(member.value, builder)) {
+                return false;
+            }
+        }
+        return builder.end_object();
+    }
+    case element_type::INT64: {
+        const std::int64_t number = value.get_int64().value_unsafe();
+        return number > 0   ? builder.number_unsigned(static_cast<std::uint64_t>(number))
+               : number < 0 ? builder.number_integer(number)
+                            : false;
+    }
+    case element_type::UINT64:
+        return builder.number_unsigned(value.get_uint64().value_unsafe());
+    case element_type::DOUBLE: {
+        const double number = value.get_double().value_unsafe();
+        return std::floor(number) != number && builder.fraction(number);
+    }
+    case element_type::STRING: {
+        std::string text(value.get_string().value_unsafe());
+        return builder.string(text);
+    }
+    case element_type::BOOL:
+        return builder.boolean(value.get_bool().value_unsafe());
+    case element_type::NULL_VALUE:
+        return builder.null();
+    }
+    return false;
+}
+
+#else
+
+constexpr std::size_t kReadAhead = 0;
+
+#endif
+
+// The thread's buffer for texts read whole.
+struct WholeText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0; // beyond kReadAhead
+};
+
+WholeText& wholeText() {
+    thread_local WholeText buffer;
+    return buffer;
+}
+
+} // namespace
+
+char* wholeTextBuffer(std::size_t size) {
+    WholeText& buffer = wholeText();
+    if (buffer.capacity < size) {
+        // NOLINTNEXTLINE(modernize-make-unique): make_unique would zero it
+        buffer.bytes.reset(new char[size + kReadAhead]);
+        buffer.capacity = size;
+    }
+    return buffer.bytes.get();
+}
+
+std::optional<JsonDocument> parseJsonInMemory(std::string_view text) {
+    // nlohmann's reader ends at a NUL byte as at the end of the text.
+    if (text.size() > kInMemoryJsonBytes || text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    DocumentBuilder builder(nullptr, {});
+#ifdef ZORVEL_HAVE_SIMDJSON
+    // Parsed where it is when it is in the buffer, which has room for
+    // simdjson's reading ahead; else copied there.
+    const char* bytes = text.data();
+    if (bytes != wholeText().bytes.get()) {
+        char* copy = wholeTextBuffer(text.size());
+        std::copy_n(text.data(), text.size(), copy);
+        bytes = copy;
+    }
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes, text.size(), false).get(root) != simdjson::SUCCESS ||
+        !feed(root, builder)) {
+        return std::nullopt;
+    }
+#else
+    if (!json::sax_parse(text.data(), text.data() + text.size(), &builder)) {
+        return std::nullopt;
+    }
+#endif
+    return builder.take();
+}
+
 JsonDocument parseJson(std::string_view text, std::string_view origin) {
+    if (std::optional<JsonDocument> document = parseJsonInMemory(text)) {
+        return std::move(*document);
+    }
+    // The streaming reader says what the defect is and where.
     const ReadBytes read = [&text](char* into, std::size_t size) {
         const std::size_t n = std::min(size, text.size());
         std::copy_n(text.data(), n, into);

@@ -2,8 +2,10 @@
 // no schema can express.
 #include "reading/Profile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #ifdef _WIN32
 # include <fcntl.h>
 # include <io.h>
+#else
+# include <sys/types.h>
+# include <unistd.h>
 #endif
 
 #include <nlohmann/json.hpp>
@@ -222,10 +228,47 @@ private:
     std::string_view origin_;
 };
 
+Profile profileOf(JsonDocument document, std::string_view origin) {
+    checkProfileSchema(document, origin);
+    return Reader(document, origin).read();
+}
+
+// What `file` is, as far as reading it goes: a directory, a regular file of
+// `size` bytes, or anything else (a FIFO, a device).
+struct FileKind {
+    bool directory = false;
+    bool regular = false;
+    std::uint64_t size = 0;
+};
+
+FileKind kindOf(std::FILE* file) {
+#ifdef _WIN32
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0) {
+        return {};
+    }
+    const auto type = status.st_mode & _S_IFMT;
+    return {type == _S_IFDIR, type == _S_IFREG, static_cast<std::uint64_t>(status.st_size)};
+#else
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0) {
+        return {};
+    }
+    return {S_ISDIR(status.st_mode), S_ISREG(status.st_mode),
+            static_cast<std::uint64_t>(status.st_size)};
+#endif
+}
+
 // Reads `file` chunk by chunk as the parser asks, so that input it refuses
-// is not read on.
-Profile parseFile(std::FILE* file, std::string_view origin) {
-    const ReadBytes read = [file, origin](char* into, std::size_t size) {
+// is not read on; `first`, bytes of it already read, come first.
+Profile parseStream(std::FILE* file, std::string_view origin, std::string_view first = {}) {
+    const ReadBytes read = [file, origin, &first](char* into, std::size_t size) {
+        if (!first.empty()) {
+            const std::size_t n = std::min(size, first.size());
+            std::copy_n(first.data(), n, into);
+            first.remove_prefix(n);
+            return n;
+        }
         errno = 0;
         const std::size_t got = std::fread(into, 1, size, file);
         if (got == 0 && std::ferror(file) != 0) {
@@ -233,9 +276,55 @@ Profile parseFile(std::FILE* file, std::string_view origin) {
         }
         return got;
     };
-    JsonDocument document = parseJson(read, origin);
-    checkProfileSchema(document, origin);
-    return Reader(document, origin).read();
+    return profileOf(parseJson(read, origin), origin);
+}
+
+// Reads up to `size` bytes of `file`, which has not been read through its
+// buffer, with one call of the system; 0 at its end.
+std::size_t readSome(std::FILE* file, char* into, std::size_t size, std::string_view origin) {
+    while (true) {
+#ifdef _WIN32
+        const int got =
+            _read(_fileno(file), into, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+        const ssize_t got = ::read(::fileno(file), into, size);
+#endif
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            cannotRead(origin, errno);
+        }
+    }
+}
+
+// A regular file up to kInMemoryJsonBytes is read whole, with one read, and
+// parsed from memory; anything else as a stream.
+Profile parseFile(std::FILE* file, std::string_view origin) {
+    const FileKind kind = kindOf(file);
+    if (kind.directory) {
+        cannotRead(origin, static_cast<int>(std::errc::is_a_directory));
+    }
+    if (!kind.regular || kind.size > kInMemoryJsonBytes) {
+        return parseStream(file, origin);
+    }
+    // One read asks for a byte more than the file's size: a regular file
+    // gives all it has up to its end, and that byte tells one that has
+    // grown since (or a /proc file, whose size says 0), read on as a stream.
+    const auto size = static_cast<std::size_t>(kind.size);
+    char* text = wholeTextBuffer(size + 1);
+    std::size_t got = 0;
+    do {
+        const std::size_t n = readSome(file, text + got, size + 1 - got, origin);
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    } while (got < size);
+    if (got > size) {
+        return parseStream(file, origin, std::string_view(text, got));
+    }
+    return profileOf(parseJson(std::string_view(text, got), origin), origin);
 }
 
 struct FileCloser {
@@ -245,9 +334,7 @@ struct FileCloser {
 } // namespace
 
 Profile parseProfile(std::string_view text, std::string_view origin) {
-    JsonDocument document = parseJson(text, origin);
-    checkProfileSchema(document, origin);
-    return Reader(document, origin).read();
+    return profileOf(parseJson(text, origin), origin);
 }
 
 Profile loadProfile(const std::string& path) {
@@ -258,17 +345,19 @@ Profile loadProfile(const std::string& path) {
 #ifdef _WIN32
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
-        return parseFile(stdin, kStandardInputName);
-    }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+        return parseStream(stdin, kStandardInputName);
     }
     errno = 0;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        cannotRead(path, errno);
+        const int error = errno;
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            cannotRead(path, static_cast<int>(std::errc::is_a_directory));
+        }
+        cannotRead(path, error);
     }
+    // A directory that opens (as on Linux) is told by its kind.
     return parseFile(file.get(), path);
 }
 

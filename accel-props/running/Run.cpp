@@ -38,6 +38,7 @@ Outcome runFiller(Profile profile, Detail detail) {
         outcome.faultArmed = armedAt(*failure);
     }
 
+    outcome.references.reserve(simhost::kObjects.size());
     for (const simhost::Object object : simhost::kObjects) {
         outcome.references.push_back({object, host.refCount(object), 0});
     }

@@ -11,7 +11,7 @@ BASE_PACKAGES=(
     cmake ninja-build g++ binutils
     libboost-dev libgoogle-glog-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev libcli11-dev libvalijson-dev
+    nlohmann-json3-dev libcli11-dev libvalijson-dev libsimdjson-dev
     abigail-tools gdb git
     pkgconf dpkg-dev file lintian mandoc man-db time
     nodejs

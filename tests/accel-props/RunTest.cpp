@@ -1,7 +1,9 @@
 // How a run of accel-props ends: the host's exception only when the host
 // threw it, running out of memory as an internal error, wherever it happens,
 // and reported as one in the table and in JSON.
+#include <cstdio>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "explaining/Explain.h"
+#include "many/Machine.h"
 #include "reading/Profile.h"
 #include "render/Report.h"
+#include "render/json/MachineLine.h"
 #include "running/Run.h"
 #include "support/Allocations.h"
 
@@ -118,6 +122,57 @@ TEST(RunReading, GrowsWithTheDistinctQuestionsNotWithTheCalls) {
     }
     EXPECT_EQ(allocated[0], allocated[2]);
     EXPECT_EQ(allocated[1], allocated[3]);
+}
+
+// What one profile of a summary costs in allocations, as a worker reads it,
+// runs it and makes its machine (and its JSON line with --format jsonl): a
+// generated profile of 6 KB, after a first run has warmed what a process
+// keeps. The line is written without a tree (which cost 1,539 of the 2,003
+// allocations of the JSON Lines).
+TEST(SummaryCost, AllocationsPerProfile) {
+    const std::string path = ZORVEL_SOURCE_DIR "/tests/accel-props/inputs/generated-6k.json";
+    accelprops::runFiller(accelprops::loadProfile(path), accelprops::Detail::Entries);
+    for (const bool lines : {false, true}) {
+        std::size_t total = 0;
+        const auto counted = [&total](const char* stage, const allocations::Scope& scope) {
+            const std::size_t n = scope.counts().allocations;
+            std::printf("allocations: %-8s %zu\n", stage, n);
+            total += n;
+            return n;
+        };
+        std::optional<accelprops::Profile> profile;
+        {
+            const allocations::Scope scope;
+            profile = accelprops::loadProfile(path);
+            counted("read", scope);
+        }
+        std::optional<accelprops::Outcome> outcome;
+        {
+            const allocations::Scope scope;
+            outcome =
+                accelprops::runFiller(std::move(*profile), lines ? accelprops::Detail::Entries
+                                                                 : accelprops::Detail::Values);
+            counted("run", scope);
+        }
+        accelprops::Machine machine;
+        {
+            const allocations::Scope scope;
+            machine = accelprops::machineOf(*outcome);
+            counted("machine", scope);
+        }
+        if (lines) {
+            const allocations::Scope scope;
+            machine.line = accelprops::machineLine(path, machine, *outcome);
+            EXPECT_LE(counted("line", scope), 32u);
+        }
+        {
+            const allocations::Scope scope;
+            const std::string bytes = accelprops::serialize(machine);
+            EXPECT_EQ(counted("bytes", scope), 1u);
+        }
+        std::printf("allocations: total    %zu (%s)\n", total, lines ? "jsonl" : "json");
+        EXPECT_LE(total, 900u);
+    }
 }
 
 } // namespace

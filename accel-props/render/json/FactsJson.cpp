@@ -71,6 +71,60 @@ ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& ac
     return facts;
 }
 
+void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplanation& accelerator,
+                const Explanation& property) {
+    const AcceleratorFacts& f = accelerator.facts;
+    const auto bySide = [&line](const char* name, const auto& write) {
+        line.key(name).open();
+        for (const Side side : {Side::Decoder, Side::Encoder}) {
+            line.key(sideName(side));
+            write(side);
+        }
+        line.close();
+    };
+    line.open().key("implName");
+    f.implName ? line.string(*f.implName) : line.null();
+    bySide("filed", [&](Side side) {
+        const std::optional<std::size_t>& filed = f.side(side).filed;
+        filed ? line.number(*filed) : line.null();
+    });
+    bySide("refused", [&](Side side) {
+        run.entriesJudged(side) ? line.number(f.side(side).refused) : line.null();
+    });
+    if (run.detail == Detail::Entries) {
+        bySide("entries", [&](Side side) {
+            if (!run.entriesJudged(side)) {
+                line.null();
+                return;
+            }
+            line.openArray();
+            for (const Judged& j : f.side(side).judged) {
+                line.open().key("entry").string(j.entry).key("refused").boolean(j.refused);
+                line.key("times").number(j.times).close();
+            }
+            line.closeArray();
+        });
+    }
+    line.key("listedOn");
+    f.listingAnswered ? line.string(f.listedOnName()) : line.null();
+    line.key("nullFactory");
+    run.factoryAnswered ? line.boolean(run.nullFactory) : line.null();
+    bySide("nullPolicy", [&](Side side) {
+        run.policyAnswered[index(side)] ? line.boolean(run.nullPolicy[index(side)]) : line.null();
+    });
+    line.key("thrown");
+    if (const ThrownCall* call = run.thrownFor(property)) {
+        line.open().key("call").number(call->position);
+        line.key("op").string(simhost::opName(call->op)).close();
+    } else {
+        line.null();
+    }
+    if (property.mapHolds) {
+        line.key("mapHolds").string(*property.mapHolds);
+    }
+    line.close();
+}
+
 ordered_json reasonJson(const Explanations& run, const AcceleratorExplanation& accelerator,
                         const Explanation& property) {
     return {{"code", reasonCode(property.reason)},

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "explaining/Explanation.h"
+#include "render/json/JsonText.h"
 
 namespace accelprops {
 
@@ -15,6 +16,11 @@ namespace accelprops {
 // account for).
 nlohmann::ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& accelerator,
                                  const Explanation& property);
+
+// The same facts written to `line`, the same bytes as
+// jsonText(factsJson(...), -1): the summary's JSON Lines.
+void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplanation& accelerator,
+                const Explanation& property);
 
 // One property's entry in the report's "reasons": {"code": ..., "facts": ...}.
 nlohmann::ordered_json reasonJson(const Explanations& run,

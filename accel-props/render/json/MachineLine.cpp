@@ -2,9 +2,6 @@
 #include "render/json/MachineLine.h"
 
 #include <cstddef>
-#include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "common/Accelerators.h"
 #include "explaining/Explanation.h"
@@ -15,44 +12,53 @@
 namespace accelprops {
 namespace {
 
-using nlohmann::ordered_json;
-
-// A line without the run's map, codes and facts.
-ordered_json lineOf(const std::string& path, const char* end, const ordered_json& stage,
-                    const ordered_json& message) {
-    return {{"file", path},   {"end", end},       {"stage", stage},  {"message", message},
-            {"map", nullptr}, {"codes", nullptr}, {"facts", nullptr}};
+// The members of every line before "map": its file and how its run ended.
+JsonLine lineOf(const std::string& path, const char* end, const std::string* stage,
+                const std::string* message) {
+    JsonLine line;
+    line.open().key("file").string(path).key("end").string(end).key("stage");
+    stage != nullptr ? line.string(*stage) : line.null();
+    line.key("message");
+    message != nullptr ? line.string(*message) : line.null();
+    return line;
 }
 
-std::string oneLineJson(const ordered_json& value) { return jsonText(value, -1); }
+// A line of a profile that did not run: its map, codes and facts are null.
+std::string unranLineOf(const std::string& path, const char* end, const std::string& message) {
+    JsonLine line = lineOf(path, end, nullptr, &message);
+    line.key("map").null().key("codes").null().key("facts").null().close();
+    return line.take();
+}
 
 } // namespace
 
 std::string machineLine(const std::string& path, const Machine& machine, const Outcome& outcome) {
     const bool completed = machine.ending == MachineEnd::Completed;
-    ordered_json line = lineOf(path, endCode(machine.ending),
-                               completed ? ordered_json(nullptr) : ordered_json(outcome.stage),
-                               completed ? ordered_json(nullptr) : ordered_json(machine.message));
-    line["map"] = outcome.params;
-    ordered_json codes = ordered_json::object();
+    JsonLine line = lineOf(path, endCode(machine.ending), completed ? nullptr : &outcome.stage,
+                           completed ? nullptr : &machine.message);
+    line.key("map").open();
+    for (const auto& [key, value] : outcome.params) {
+        line.key(key).string(value);
+    }
+    line.close().key("codes").open();
     for (std::size_t k = 0; k < kKeys; ++k) {
-        codes[keysInMapOrder()[k]] = reasonCode(machine.reasons[k]);
+        line.key(keysInMapOrder()[k]).string(reasonCode(machine.reasons[k]));
     }
-    line["codes"] = std::move(codes);
-    ordered_json facts = ordered_json::object();
+    line.close().key("facts").open();
     for (const KeyExplanation& key : inMapOrder(outcome.reading)) {
-        facts[key.property->key] = factsJson(outcome.reading, *key.accelerator, *key.property);
+        line.key(key.property->key);
+        writeFacts(line, outcome.reading, *key.accelerator, *key.property);
     }
-    line["facts"] = std::move(facts);
-    return oneLineJson(line);
+    line.close().close();
+    return line.take();
 }
 
 std::string unranLine(const std::string& path, const Machine& machine) {
-    return oneLineJson(lineOf(path, endCode(machine.ending), nullptr, machine.message));
+    return unranLineOf(path, endCode(machine.ending), machine.message);
 }
 
 std::string skippedLine(const Skipped& entry) {
-    return oneLineJson(lineOf(entry.path, "skipped", nullptr, entry.why));
+    return unranLineOf(entry.path, "skipped", entry.why);
 }
 
 } // namespace accelprops
