@@ -31,15 +31,9 @@ struct Result {
 };
 
 Result streamed(std::string_view text) {
-    const accelprops::ReadBytes read = [&text](char* into, std::size_t size) {
-        const std::size_t n = std::min(size, text.size());
-        std::copy_n(text.data(), n, into);
-        text.remove_prefix(n);
-        return n;
-    };
     Result result;
     try {
-        result.document = accelprops::parseJson(read, kOrigin);
+        result.document = accelprops::parseJson(accelprops::readerOf(text), kOrigin);
     } catch (const accelprops::BadInput& error) {
         result.error = error.what();
     }

@@ -701,13 +701,18 @@ JsonDocument parseJson(std::string_view text, std::string_view origin) {
         return std::move(*document);
     }
     // The streaming reader says what the defect is and where.
-    const ReadBytes read = [&text](char* into, std::size_t size) {
-        const std::size_t n = std::min(size, text.size());
-        std::copy_n(text.data(), n, into);
-        text.remove_prefix(n);
-        return n;
-    };
-    return parseJson(read, origin);
+    return parseJson(readerOf(text), origin);
+}
+
+std::size_t takeFront(std::string_view& text, char* into, std::size_t size) {
+    const std::size_t n = std::min(size, text.size());
+    std::copy_n(text.data(), n, into);
+    text.remove_prefix(n);
+    return n;
+}
+
+ReadBytes readerOf(std::string_view& text) {
+    return [&text](char* into, std::size_t size) { return takeFront(text, into, size); };
 }
 
 std::string jsonKind(const json& value) {

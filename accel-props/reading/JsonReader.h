@@ -79,6 +79,13 @@ bool sameDocument(const JsonDocument& a, const JsonDocument& b);
 // Throws BadInput when the source cannot be read.
 using ReadBytes = std::function<std::size_t(char* into, std::size_t size)>;
 
+// Moves up to `size` bytes from the front of `text` to `into`; the number
+// moved.
+std::size_t takeFront(std::string_view& text, char* into, std::size_t size);
+
+// `text` as a source that gives its bytes, from the front, and consumes them.
+ReadBytes readerOf(std::string_view& text);
+
 // Parses the text that `read` gives; `origin` names it in messages. Throws
 // BadInput for malformed JSON (a NUL byte included), nesting deeper than
 // kMaxJsonDepth, text longer than kMaxJsonBytes, a number that no double

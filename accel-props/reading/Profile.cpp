@@ -264,10 +264,7 @@ FileKind kindOf(std::FILE* file) {
 Profile parseStream(std::FILE* file, std::string_view origin, std::string_view first = {}) {
     const ReadBytes read = [file, origin, &first](char* into, std::size_t size) {
         if (!first.empty()) {
-            const std::size_t n = std::min(size, first.size());
-            std::copy_n(first.data(), n, into);
-            first.remove_prefix(n);
-            return n;
+            return takeFront(first, into, size);
         }
         errno = 0;
         const std::size_t got = std::fread(into, 1, size, file);

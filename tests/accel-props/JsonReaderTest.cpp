@@ -21,14 +21,8 @@ using accelprops::JsonDocument;
 using Result = std::variant<JsonDocument, std::string>;
 
 Result streamed(std::string_view text) {
-    const accelprops::ReadBytes read = [&text](char* into, std::size_t size) {
-        const std::size_t n = std::min(size, text.size());
-        std::copy_n(text.data(), n, into);
-        text.remove_prefix(n);
-        return n;
-    };
     try {
-        return accelprops::parseJson(read, "t.json");
+        return accelprops::parseJson(accelprops::readerOf(text), "t.json");
     } catch (const accelprops::BadInput& error) {
         return std::string(error.what());
     }
