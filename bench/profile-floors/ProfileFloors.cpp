@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
             throw std::runtime_error(std::string("no paths in ") + argv[1]);
         }
         const int repetitions = argc == 3 ? std::stoi(argv[2]) : 3;
+        if (repetitions < 1) {
+            throw std::runtime_error("at least one repetition");
+        }
 
         std::vector<char> buffer(kMaxFileBytes + simdjson::SIMDJSON_PADDING);
         simdjson::dom::parser parser;
@@ -108,9 +111,9 @@ int main(int argc, char** argv) {
         // A first pass: the files in the page cache, the host's first run done.
         floors.back().second(paths);
         for (const auto& [name, floor] : floors) {
-            std::vector<double> times;
-            for (int k = 0; k < repetitions; ++k) {
-                times.push_back(floor(paths));
+            std::vector<double> times(static_cast<std::size_t>(repetitions));
+            for (double& time : times) {
+                time = floor(paths);
             }
             std::sort(times.begin(), times.end());
             std::printf("%s %.2f\n", name, times[times.size() / 2]);
