@@ -64,8 +64,8 @@ namespace {
 constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
 // The jobs sent to a worker and not yet answered, and how many results it
 // finishes before it tells the pool: half, so that it runs the other half
-// while the pool hands it more. Results told of in batches, and jobs sent
-// in batches, serve the summary's bound of processor time per profile.
+// while the pool hands it more. Results told of and jobs sent in batches:
+// the summary's bound of 40 µs of processor time a profile needs them.
 constexpr std::size_t kSent = 16;
 constexpr std::size_t kBatch = kSent / 2;
 // The bytes of a worker's ring of results; a result that does not fit in
