@@ -444,7 +444,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
                 break; // not a record the worker wrote
             }
             payload.resize(header[1]);
-            fromRing(channel, taken + kHeader, &payload[0], payload.size());
+            fromRing(channel, taken + kHeader, payload.data(), payload.size());
             taken += kHeader + header[1];
             answer(workers[slot], header[0], std::move(payload));
             payload = std::string();
