@@ -524,13 +524,12 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         if (notYet && options.source >= 0) {
             polled.push_back({options.source, POLLIN, 0});
         }
-        if (::poll(polled.data(), polled.size(), 100) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        // Interrupted: no socket is read, but the rings are.
+        const bool woke = ::poll(polled.data(), polled.size(), 100) >= 0;
+        if (!woke && errno != EINTR) {
             systemError("poll");
         }
-        for (std::size_t p = 0; p < busy; ++p) {
+        for (std::size_t p = 0; p < busy && woke; ++p) {
             if ((polled[p].revents & ~POLLOUT) != 0) {
                 receive(slotOf[p]);
             }
