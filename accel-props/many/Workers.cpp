@@ -1,6 +1,6 @@
 // The worker pool: fork(), one socket pair per worker that carries its jobs
-// to it and its results back, and a cell of shared memory per worker with
-// the index of the job it runs.
+// to it, and a channel of shared memory per worker with the index of the
+// job it runs and a ring of the results it finished, told of in batches.
 #include "many/Workers.h"
 
 #include <algorithm>
@@ -62,17 +62,37 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
 namespace {
 
 constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
-// The jobs sent to a worker and not yet answered: enough that it does not
-// wait for its next one while the pool reads its last result.
-constexpr std::size_t kSent = 4;
+// The jobs sent to a worker and not yet answered, and how many results it
+// finishes before it tells the pool: half, so that it runs the other half
+// while the pool hands it more. Results told of and jobs sent in batches:
+// the summary's bound of 40 µs of processor time a profile needs them.
+constexpr std::size_t kSent = 16;
+constexpr std::size_t kBatch = kSent / 2;
+// The bytes of a worker's ring of results; a result that does not fit in
+// what is free of it goes over the socket instead.
+constexpr std::size_t kRing = std::size_t{1} << 18;
+
+// What a worker shares with the pool. The results it finished stay there
+// when it dies, so that only the job it was running is lost.
+struct Channel {
+    std::atomic<std::size_t> current{kIdle};       // the index of the job it runs, or kIdle
+    std::atomic<std::size_t> written{0};           // the bytes it put in the ring, ever (modulo)
+    alignas(64) std::atomic<std::size_t> taken{0}; // the bytes the pool took, ever (modulo)
+    alignas(64) char ring[kRing];
+};
+static_assert(std::atomic<std::size_t>::is_always_lock_free,
+              "the channel is shared between processes");
+static_assert((kRing & (kRing - 1)) == 0, "positions in the ring wrap with size_t");
 
 [[noreturn]] void systemError(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// A record on a socket, either way: index and length (8 bytes each), then
-// the bytes (the job's input, or its result).
+// A record, on a socket or in a ring: index and length (8 bytes each), then
+// the bytes (the job's input, or its result). A worker's record with the
+// index kTell and no bytes tells the pool to read its ring.
 constexpr std::size_t kHeader = 2 * sizeof(std::uint64_t);
+constexpr std::uint64_t kTell = std::numeric_limits<std::uint64_t>::max();
 
 void appendRecord(std::string& to, std::uint64_t index, const std::string& bytes) {
     const std::uint64_t header[2] = {index, bytes.size()};
@@ -97,6 +117,35 @@ bool takeRecord(const std::string& buffer, std::size_t& at, std::uint64_t& index
     return true;
 }
 
+void toRing(Channel& channel, std::size_t at, const char* data, std::size_t size) {
+    const std::size_t from = at % kRing;
+    const std::size_t first = std::min(size, kRing - from);
+    std::memcpy(channel.ring + from, data, first);
+    std::memcpy(channel.ring, data + first, size - first);
+}
+
+void fromRing(const Channel& channel, std::size_t at, char* data, std::size_t size) {
+    const std::size_t from = at % kRing;
+    const std::size_t first = std::min(size, kRing - from);
+    std::memcpy(data, channel.ring + from, first);
+    std::memcpy(data + first, channel.ring, size - first);
+}
+
+// Puts a result in the ring if what is free of it holds the record.
+bool publish(Channel& channel, std::size_t& written, std::uint64_t index,
+             const std::string& payload) {
+    const std::size_t size = kHeader + payload.size();
+    if (kRing - (written - channel.taken.load(std::memory_order_acquire)) < size) {
+        return false;
+    }
+    const std::uint64_t header[2] = {index, payload.size()};
+    toRing(channel, written, reinterpret_cast<const char*>(header), kHeader);
+    toRing(channel, written + kHeader, payload.data(), payload.size());
+    written += size;
+    channel.written.store(written, std::memory_order_release);
+    return true;
+}
+
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t wrote = ::write(fd, data, size);
@@ -112,9 +161,11 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// A worker: runs the jobs that come on `fd` one after another and writes
-// each result back, until the pool closes its end.
-[[noreturn]] void workerLoop(std::atomic<std::size_t>& current, int fd,
+// A worker: runs the jobs that come on `fd` one after another and puts
+// each result in its ring, or on `fd` when the ring has no room for it,
+// until the pool closes its end. It tells the pool of the results in the
+// ring when it has finished kBatch of them, and when it has no job left.
+[[noreturn]] void workerLoop(Channel& channel, int fd,
                              const std::function<std::string(const std::string&)>& job) {
     std::signal(SIGINT, SIG_IGN);
 # ifdef __linux__
@@ -128,14 +179,27 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     std::size_t at = 0;
     std::string input;
     std::string record;
+    std::size_t written = 0;
+    std::size_t untold = 0; // the results in the ring the pool was not told of
+    const auto tell = [&] {
+        const std::uint64_t header[2] = {kTell, 0};
+        if (!writeAll(fd, reinterpret_cast<const char*>(header), kHeader)) {
+            ::_exit(71);
+        }
+        untold = 0;
+    };
     char chunk[1 << 16];
     for (;;) {
         std::uint64_t index = 0;
         while (!takeRecord(in, at, index, input)) {
             in.erase(0, at);
             at = 0;
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) {
+            // Jobs already sent go on the batch; none: the pool hears of it.
+            const ssize_t got = ::recv(fd, chunk, sizeof chunk, untold > 0 ? MSG_DONTWAIT : 0);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (untold > 0) {
+                    tell();
+                }
                 continue;
             }
             if (got <= 0) {
@@ -143,19 +207,27 @@ bool writeAll(int fd, const char* data, std::size_t size) {
             }
             in.append(chunk, static_cast<std::size_t>(got));
         }
-        current.store(index);
+        channel.current.store(index);
         std::string payload;
         try {
             payload = job(input);
         } catch (...) {
             ::_exit(70);
         }
+        channel.current.store(kIdle);
+        if (publish(channel, written, index, payload)) {
+            if (++untold == kBatch) {
+                tell();
+            }
+            continue;
+        }
+        // The pool, woken by the record, reads the ring too.
         record.clear();
         appendRecord(record, index, payload);
         if (!writeAll(fd, record.data(), record.size())) {
             ::_exit(71);
         }
-        current.store(kIdle);
+        untold = 0;
     }
 }
 
@@ -199,16 +271,16 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
                     const std::function<std::string(const std::string&)>& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
     const std::size_t slots = std::max<std::size_t>(1, options.workers);
-    const std::size_t bytes = slots * sizeof(std::atomic<std::size_t>);
-    void* memory =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    const std::size_t bytes = slots * sizeof(Channel);
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) {
         systemError("mmap");
     }
-    // By slot, the index of the job its worker runs (or kIdle).
-    auto* current = static_cast<std::atomic<std::size_t>*>(memory);
+    // By slot, what the pool shares with its worker.
+    auto* channels = static_cast<Channel*>(memory);
     for (std::size_t s = 0; s < slots; ++s) {
-        new (&current[s]) std::atomic<std::size_t>(kIdle);
+        new (&channels[s]) Channel;
     }
     std::vector<Worker> workers(slots);
     // The workers are ended and the memory unmapped however the pool ends.
@@ -241,7 +313,10 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
             systemError("socketpair");
         }
-        current[slot].store(kIdle);
+        Channel& channel = channels[slot];
+        channel.current.store(kIdle);
+        channel.written.store(0);
+        channel.taken.store(0);
         // Nothing may wait in the stdio buffers, which the worker would
         // hold a copy of (a replacement starts once results are written).
         std::fflush(nullptr);
@@ -256,7 +331,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
                     ::close(other.fd);
                 }
             }
-            workerLoop(current[slot], fds[1], job);
+            workerLoop(channel, fds[1], job);
         }
         ::close(fds[1]);
         workers[slot] = Worker{pid, fds[0], {}, {}, 0, {}};
@@ -339,28 +414,53 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
     const auto resultOf = [&](std::size_t index) -> std::optional<JobResult>& {
         return pending[index - delivered].result;
     };
+    const auto answer = [&](Worker& w, std::uint64_t index, std::string&& payload) {
+        const auto answered = std::find(w.sent.begin(), w.sent.end(), index);
+        if (answered != w.sent.end()) {
+            w.sent.erase(answered);
+            resultOf(index) = JobResult{false, std::move(payload), {}};
+        }
+    };
+    // The records on the socket (results too large for the ring, and tells).
     const auto take = [&](Worker& w) {
         std::size_t at = 0;
         std::uint64_t index = 0;
         std::string payload;
         while (takeRecord(w.in, at, index, payload)) {
-            const auto answered = std::find(w.sent.begin(), w.sent.end(), index);
-            if (answered != w.sent.end()) {
-                w.sent.erase(answered);
-                resultOf(index) = JobResult{false, std::move(payload), {}};
-            }
+            answer(w, index, std::move(payload));
         }
         w.in.erase(0, at);
     };
-    // The worker closed its end: it has died. Its job is lost; those it
-    // was sent and had not begun go to another.
+    // The results in a worker's ring, told of or not.
+    const auto collect = [&](std::size_t slot) {
+        Channel& channel = channels[slot];
+        const std::size_t written = channel.written.load(std::memory_order_acquire);
+        std::size_t taken = channel.taken.load(std::memory_order_relaxed);
+        std::string payload;
+        while (written - taken >= kHeader) {
+            std::uint64_t header[2];
+            fromRing(channel, taken, reinterpret_cast<char*>(header), kHeader);
+            if (written - taken - kHeader < header[1]) {
+                break; // not a record the worker wrote
+            }
+            payload.resize(header[1]);
+            fromRing(channel, taken + kHeader, payload.data(), payload.size());
+            taken += kHeader + header[1];
+            answer(workers[slot], header[0], std::move(payload));
+            payload = std::string();
+        }
+        channel.taken.store(taken, std::memory_order_release);
+    };
+    // The worker closed its end: it has died. The results in its ring stand,
+    // its job is lost, and those it was sent and had not begun go to another.
     const auto ended = [&](std::size_t slot) {
         Worker& w = workers[slot];
         ::close(w.fd);
         int status = 0;
         while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        const std::size_t lost = current[slot].load();
+        collect(slot);
+        const std::size_t lost = channels[slot].current.load();
         const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         for (const std::size_t index : w.sent) {
             if (index == lost && !clean) {
@@ -424,25 +524,33 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         if (notYet && options.source >= 0) {
             polled.push_back({options.source, POLLIN, 0});
         }
-        if (::poll(polled.data(), polled.size(), 100) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        // Interrupted: no socket is read, but the rings are.
+        const bool woke = ::poll(polled.data(), polled.size(), 100) >= 0;
+        if (!woke && errno != EINTR) {
             systemError("poll");
         }
-        for (std::size_t p = 0; p < busy; ++p) {
+        for (std::size_t p = 0; p < busy && woke; ++p) {
             if ((polled[p].revents & ~POLLOUT) != 0) {
                 receive(slotOf[p]);
             }
         }
+        // Told of or not (a worker held up by a long job tells later).
+        for (std::size_t s = 0; s < slots; ++s) {
+            if (workers[s].pid > 0) {
+                collect(s);
+            }
+        }
     }
-    // Stopped: the results the workers had already sent still count, so that
+    // Stopped: the results the workers had already finished still count, so that
     // a summary cut short covers every profile finished before the stop.
     if (stopping()) {
         for (std::size_t s = 0; s < slots; ++s) {
             pollfd ready{workers[s].fd, POLLIN, 0};
             while (workers[s].pid > 0 && ::poll(&ready, 1, 0) > 0 &&
                    (ready.revents & POLLIN) != 0 && receive(s)) {
+            }
+            if (workers[s].pid > 0) {
+                collect(s);
             }
         }
         flush(true);

@@ -51,8 +51,10 @@ inline constexpr std::size_t kAheadPerWorker = 32;
 // i = 0, 1, .... Takes items at most kAheadPerWorker times the workers
 // ahead of the first not delivered, so memory does not grow with their
 // number. A worker that dies is
-// replaced: its job is delivered as died, and the jobs it had been sent
-// but had not begun go to another worker. Exceptions from next() and
+// replaced: its job is delivered as died, the results it had finished
+// stand, and the jobs it had been sent but had not begun go to another
+// worker. A stop still delivers, in order, the results finished before it,
+// even while a worker runs a job that does not end. Exceptions from next() and
 // deliver() end the pool and its workers. Returns how many items were
 // delivered.
 std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,

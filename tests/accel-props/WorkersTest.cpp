@@ -1,6 +1,8 @@
 // The worker pool: results in the stream's order whatever the number of
-// workers, never too far ahead of the stream, a dead worker's job alone
-// lost, and no worker left behind.
+// workers and their size, never too far ahead of the stream, a dead
+// worker's job alone lost, a stop's results, and no worker or descriptor
+// left behind.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
@@ -12,7 +14,10 @@
 #include <gmock/gmock.h>
 
 #ifndef _WIN32
+# include <dirent.h>
+# include <sys/mman.h>
 # include <sys/wait.h>
+# include <unistd.h>
 #endif
 
 #include "many/Workers.h"
@@ -77,6 +82,25 @@ std::string slowSecond(const std::string& input) {
     return echo(input);
 }
 
+// A result of `size` bytes that names its item all along, so that a byte
+// out of place shows.
+std::string sized(const std::string& input, std::size_t size) {
+    std::string result;
+    while (result.size() < size) {
+        result += input + ",";
+    }
+    result.resize(size);
+    return result;
+}
+
+// From nothing to larger than a worker's ring of results, and around it.
+constexpr std::size_t kSizes[] = {0, 3, 70'000, 1'500'000, 200'000, 5'000, 260'000, 1};
+constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+
+std::string large(const std::string& input) {
+    return sized(input, kSizes[std::stoul(input) % kSizeCount]);
+}
+
 TEST(Workers, DeliversEveryItemInOrderWhateverTheWorkers) {
     for (const unsigned workers : {1U, 3U, 8U}) {
         for (const bool hesitant : {false, true}) {
@@ -94,25 +118,128 @@ TEST(Workers, DeliversEveryItemInOrderWhateverTheWorkers) {
     }
 }
 
+TEST(Workers, LargeResultsPassWhole) {
+    for (const unsigned workers : {1U, 3U, 8U}) {
+        const std::vector<Delivered> got = run(workers, 100, false, large);
+        ASSERT_EQ(got.size(), 100U) << workers << " workers";
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const std::string name = std::to_string(i);
+            ASSERT_EQ(got[i].input, name);
+            ASSERT_FALSE(got[i].result.died);
+            // Not ASSERT_EQ: a mismatch of megabytes would be printed whole.
+            ASSERT_TRUE(got[i].result.payload == (i % 7 == 0 ? "k" + name : large(name)))
+                << workers << " workers, item " << i << ": " << got[i].result.payload.size()
+                << " bytes";
+        }
+    }
+}
+
 #ifndef _WIN32
 
-// A job that kills its worker loses that job alone: those sent to the same
-// worker behind it run in its replacement.
-TEST(Workers, ADeadWorkersJobAloneIsLost) {
-    const std::vector<Delivered> got = run(1, 40, false, [](const std::string& input) {
-        if (input == "9" || input == "10") {
-            std::raise(SIGKILL);
+// How many times each item ran, counted by the workers in memory they share
+// with the test.
+class RunCounts {
+public:
+    explicit RunCounts(std::size_t items)
+        : bytes_(items * sizeof(std::atomic<unsigned>)),
+          memory_(
+              ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)) {
+        if (memory_ == MAP_FAILED) {
+            throw std::runtime_error("mmap");
         }
-        return echo(input);
-    });
-    ASSERT_EQ(got.size(), 40U);
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        const bool lost = i == 9 || i == 10;
-        EXPECT_EQ(got[i].result.died, lost) << i;
-        EXPECT_EQ(got[i].result.death, lost ? "killed by signal 9 (Killed)" : "") << i;
-        EXPECT_EQ(got[i].result.payload, lost ? "" : (i % 7 == 0 ? "k" : "r") + got[i].input);
+        for (std::size_t i = 0; i < items; ++i) {
+            new (&counts()[i]) std::atomic<unsigned>(0);
+        }
     }
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker was left behind";
+    RunCounts(const RunCounts&) = delete;
+    RunCounts& operator=(const RunCounts&) = delete;
+    ~RunCounts() { ::munmap(memory_, bytes_); }
+    void ran(const std::string& input) { ++counts()[std::stoul(input)]; }
+    unsigned of(std::size_t item) const { return counts()[item].load(); }
+
+private:
+    std::atomic<unsigned>* counts() const { return static_cast<std::atomic<unsigned>*>(memory_); }
+    std::size_t bytes_;
+    void* memory_;
+};
+
+// The descriptors this process has open.
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+# ifdef __linux__
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (::readdir(dir) != nullptr) {
+            ++count;
+        }
+        ::closedir(dir);
+    }
+# endif
+    return count;
+}
+
+// A job that kills its worker loses that job alone: the results its worker
+// had finished and not yet told the pool of stand (they run once), and the
+// jobs sent to it behind the lost one run in another worker.
+TEST(Workers, ADeadWorkersJobAloneIsLost) {
+    for (const unsigned workers : {1U, 3U}) {
+        const std::size_t descriptors = openDescriptors();
+        RunCounts counts(40);
+        const std::vector<Delivered> got = run(workers, 40, false, [&](const std::string& input) {
+            counts.ran(input);
+            if (input == "9" || input == "10" || input == "25") {
+                std::raise(SIGKILL);
+            }
+            return echo(input);
+        });
+        ASSERT_EQ(got.size(), 40U);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const bool lost = i == 9 || i == 10 || i == 25;
+            EXPECT_EQ(got[i].index, i);
+            EXPECT_EQ(got[i].result.died, lost) << i;
+            EXPECT_EQ(got[i].result.death, lost ? "killed by signal 9 (Killed)" : "") << i;
+            EXPECT_EQ(got[i].result.payload, lost ? "" : (i % 7 == 0 ? "k" : "r") + got[i].input);
+            EXPECT_EQ(counts.of(i), i % 7 == 0 ? 0U : 1U) << workers << " workers, item " << i;
+        }
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker was left behind";
+        EXPECT_EQ(openDescriptors(), descriptors) << "a descriptor was left open";
+    }
+}
+
+// A stop delivers the results finished before it, in order, though their
+// worker then runs a job that does not end, and ends that worker.
+TEST(Workers, AStopDeliversWhatFinishedBeforeIt) {
+    for (const unsigned workers : {1U, 3U}) {
+        const std::size_t descriptors = openDescriptors();
+        volatile std::sig_atomic_t stop = 0;
+        PoolOptions options;
+        options.workers = workers;
+        options.stop = &stop;
+        std::size_t taken = 0;
+        std::vector<std::string> delivered;
+        const std::size_t count = runJobs(
+            [&](Job& item) {
+                item.input = std::to_string(taken++);
+                return Next::Item;
+            },
+            options,
+            [](const std::string& input) {
+                while (input == "5") {
+                    ::pause();
+                }
+                return echo(input);
+            },
+            [&](std::size_t index, Job&&, JobResult&& result) {
+                EXPECT_EQ(index, delivered.size());
+                delivered.push_back(result.payload);
+                if (index == 4) {
+                    stop = 1;
+                }
+            });
+        EXPECT_EQ(count, 5U) << workers << " workers";
+        EXPECT_THAT(delivered, testing::ElementsAre("r0", "r1", "r2", "r3", "r4"));
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a worker was left behind";
+        EXPECT_EQ(openDescriptors(), descriptors) << "a descriptor was left open";
+    }
 }
 
 // However the pool ends, its workers end with it.
