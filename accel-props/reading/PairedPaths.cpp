@@ -11,6 +11,10 @@
 #include "reading/Profile.h"
 #include "reading/ProfilePaths.h"
 
+#ifndef _WIN32
+# include <sys/stat.h>
+#endif
+
 namespace accelprops {
 namespace {
 
@@ -134,6 +138,19 @@ PairedPaths::PairedPaths(const PairedSources& sources) : state_(std::make_unique
         side.stream = std::make_unique<ProfileStream>(stream);
         state_->sides.push_back(std::move(side));
     }
+#ifndef _WIN32
+    // Two lists read from one pipe would split its lines between them.
+    if (count == 2 && !sources.lists.empty()) {
+        struct stat a {};
+        struct stat b {};
+        if (::fstat(state_->sides[0].stream->descriptor(), &a) == 0 &&
+            ::fstat(state_->sides[1].stream->descriptor(), &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino && (S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode))) {
+            throw BadInput("diff: " + state_->sides[0].name + " and " + state_->sides[1].name +
+                           " are one pipe, which holds one list");
+        }
+    }
+#endif
 }
 
 PairedPaths::~PairedPaths() = default;

@@ -7,7 +7,7 @@
 # JSON Lines of each side joined by relative path (sets.mjs check); the
 # same diff whatever --jobs, and from lists (one a line, or NUL-separated)
 # as from the walk; one list for both sides; a list out of order refused
-# when reached; status 0 for equal sets and 1 otherwise. Then the processes:
+# when reached, and two lists from one pipe; status 0 for equal sets and 1 otherwise. Then the processes:
 # a worker killed during its pair loses that pair alone, on both sides;
 # SIGINT gives a partial, well-formed diff, a notice and status 130, also
 # while a list is still open.
@@ -96,6 +96,15 @@ status=0
 if [[ $status != 2 || -s late.out ]] ||
     ! grep -qx 'accel-props: diff: the list "late" is not in byte order: "0-last.json" comes after "[^"]*" .*' late.err; then
     fail "a list out of order at its end: status $status, $(cat late.err)"
+fi
+
+# Two lists from one pipe would split its lines: refused.
+status=0
+printf '%s\n' a.json b.json | "$program" diff --files-from - --files-from /dev/stdin A B >pipe.out 2>pipe.err ||
+    status=$?
+if [[ $status != 2 || -s pipe.out ]] ||
+    ! grep -qx 'accel-props: diff: the list <standard input> and the list "/dev/stdin" are one pipe, which holds one list' pipe.err; then
+    fail "two lists from one pipe: status $status, $(cat pipe.err)"
 fi
 
 run 0 same.txt diff A A
