@@ -1,7 +1,8 @@
 // The profiles of a diff of two sets, paired by their path relative to each
 // side's root, as they come: each side's relative paths, from its directory
 // walk or its list, merge-joined into one sequence of paths, each on one
-// side or on both. Nothing holds them all: one path of each side at a time.
+// side or on both. Nothing holds them all: one path of each side at a time
+// (the bound: 200,000 pairs within 8 MB of 2,000, accel-props.set-diff.memory).
 #pragma once
 
 #include <array>
