@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 2> kSideNames = {"A", "B"};
-
 // One profile, in a worker: read and run as the summary's job does.
 Machine runProfile(const std::string& path) {
     Machine machine;
@@ -92,23 +90,8 @@ bool isDirectory(const std::string& path) {
     return path != "-" && fs::is_directory(fs::status(path, error));
 }
 
-// Each side's relative paths in byte order, and the names the merge-join
-// gives a side that is out of order.
-struct Sides {
-    std::array<SidePaths, 2> paths;
-    std::array<std::string, 2> names;
-};
-
-Sides sidesOf(const SetDiffOptions& options) {
-    Sides sides;
-    const std::array<const std::string*, 2> roots = {&options.a, &options.b};
-    if (options.lists.empty()) {
-        for (std::size_t s = 0; s < 2; ++s) {
-            sides.paths[s] = walkedSide(*roots[s]);
-            sides.names[s] = std::string("the walk of ") + kSideNames[s];
-        }
-        return sides;
-    }
+// Where each side's profiles come from, once the lists given are checked.
+PairedSources sourcesOf(const SetDiffOptions& options) {
     if (options.lists.size() > 2) {
         throw BadInput("diff: --files-from is given once (the profiles under both directories) "
                        "or twice (A's, then B's), not " +
@@ -117,17 +100,11 @@ Sides sidesOf(const SetDiffOptions& options) {
     if (options.lists.size() == 2 && options.lists[0] == "-" && options.lists[1] == "-") {
         throw BadInput("diff: --files-from - is given twice: standard input holds one list");
     }
-    for (std::size_t s = 0; s < 2; ++s) {
-        const std::string& list = options.lists[options.lists.size() == 2 ? s : 0];
-        sides.names[s] =
-            "the list " + (list == "-" ? std::string(kStandardInputName) : inQuotes(list));
-        if (s == 1 && options.lists.size() == 1) {
-            sides.paths[1].paths = sides.paths[0].paths;
-        } else {
-            sides.paths[s].paths = relativePaths(listedPaths(list, options.nul), sides.names[s]);
-        }
-    }
-    return sides;
+    PairedSources sources;
+    sources.roots = {options.a, options.b};
+    sources.lists = options.lists;
+    sources.nul = options.nul;
+    return sources;
 }
 
 } // namespace
@@ -150,90 +127,80 @@ bool comparesDirectories(const std::string& a, const std::string& b) {
 
 int printSetDiff(std::ostream& out, std::ostream& err, const SetDiffOptions& options) {
     holdInterrupts();
-    Sides sides = sidesOf(options);
+    PairedPaths paths(sourcesOf(options));
     SetDiff diff;
     diff.roots = {options.a, options.b};
     for (std::size_t s = 0; s < 2; ++s) {
         if (!options.lists.empty()) {
             diff.lists[s] = options.lists[options.lists.size() == 2 ? s : 0];
         }
-        // Each side's share is its summary: the same counts and the same range of paths.
-        Tally& side = diff.sides[s];
-        side.total = sides.paths[s].paths.size();
-        for (const std::string& path : sides.paths[s].paths) {
-            side.name(path);
-        }
-        for (const Skipped& skipped : sides.paths[s].skipped) {
-            side.name(skipped.path);
-            side.skip(skipped);
-        }
     }
-    // The merge-join pulls each side's paths in order, as it would from a stream.
-    std::vector<PairedPath> paired;
-    std::array<std::size_t, 2> next{};
-    const auto puller = [&](std::size_t s) {
-        return [&, s]() -> std::optional<std::string> {
-            std::vector<std::string>& paths = sides.paths[s].paths;
-            if (next[s] == paths.size()) {
-                return std::nullopt;
-            }
-            return std::move(paths[next[s]++]);
-        };
-    };
-    mergeJoin(puller(0), puller(1), sides.names,
-              [&](PairedPath&& path) { paired.push_back(std::move(path)); });
-    sides = Sides();
-    diff.total = paired.size();
-    const bool listingCut = interrupted();
     // The workers start from this process's state: nothing may wait in its buffers.
     out.flush();
     err.flush();
     std::fflush(nullptr);
-    if (!listingCut) {
-        const std::array<const std::string*, 2> roots = {&options.a, &options.b};
-        PoolOptions pool;
-        pool.workers = options.jobs != 0 ? options.jobs : availableCores();
-        pool.stop = interruptFlag();
-        // A job's input: which sides hold the path ("10", "01", "11"), then the path.
-        std::size_t taken = 0;
-        runJobs(
-            [&](Job& job) {
-                if (taken == paired.size()) {
-                    return Next::End;
+    const std::array<const std::string*, 2> roots = {&options.a, &options.b};
+    PoolOptions pool;
+    pool.workers = options.jobs != 0 ? options.jobs : availableCores();
+    pool.stop = interruptFlag();
+    // The pairs as the merge-join gives them, each side's share filled as
+    // they come: each share is the side's summary, the same counts and the
+    // same range of paths. A job's input: which sides hold the path ("10",
+    // "01", "11"), then the path.
+    const auto next = [&](Job& job) {
+        PairedEntry entry;
+        for (;;) {
+            if (!paths.next(entry)) {
+                pool.source = paths.descriptor();
+                return paths.waiting() ? Next::NotYet : Next::End;
+            }
+            if (!entry.skipped()) {
+                break;
+            }
+            Tally& side = diff.sides[entry.on[0] ? 0 : 1];
+            const Skipped skipped{std::move(entry.path), std::move(entry.why)};
+            side.name(skipped.path);
+            side.skip(skipped);
+        }
+        ++diff.total;
+        for (std::size_t s = 0; s < 2; ++s) {
+            if (entry.on[s]) {
+                ++diff.sides[s].total;
+                diff.sides[s].name(entry.path);
+            }
+        }
+        job.input = std::string{entry.on[0] ? '1' : '0', entry.on[1] ? '1' : '0'};
+        job.input += entry.path;
+        return Next::Item;
+    };
+    runJobs(
+        next, pool,
+        [&](const std::string& input) {
+            SideMachines machines;
+            const std::string path = input.substr(2);
+            for (std::size_t s = 0; s < 2; ++s) {
+                if (input[s] == '1') {
+                    machines[s] = runProfile(underRoot(*roots[s], path));
                 }
-                const PairedPath& pair = paired[taken++];
-                job.input = std::string{pair.on[0] ? '1' : '0', pair.on[1] ? '1' : '0'};
-                job.input += pair.path;
-                return Next::Item;
-            },
-            pool,
-            [&](const std::string& input) {
-                SideMachines machines;
-                const std::string path = input.substr(2);
+            }
+            return pairBytes(machines);
+        },
+        [&](std::size_t, Job&& job, JobResult&& result) {
+            SideMachines machines;
+            if (result.died) {
                 for (std::size_t s = 0; s < 2; ++s) {
-                    if (input[s] == '1') {
-                        machines[s] = runProfile(underRoot(*roots[s], path));
+                    if (job.input[s] == '1') {
+                        machines[s].emplace();
+                        machines[s]->ending = MachineEnd::WorkerDied;
+                        machines[s]->message = result.death;
                     }
                 }
-                return pairBytes(machines);
-            },
-            [&](std::size_t i, Job&& /*job*/, JobResult&& result) {
-                SideMachines machines;
-                if (result.died) {
-                    for (std::size_t s = 0; s < 2; ++s) {
-                        if (paired[i].on[s]) {
-                            machines[s].emplace();
-                            machines[s]->ending = MachineEnd::WorkerDied;
-                            machines[s]->message = result.death;
-                        }
-                    }
-                } else {
-                    machines = pairOf(result.payload);
-                }
-                diff.add(paired[i].path, machines[0] ? &*machines[0] : nullptr,
-                         machines[1] ? &*machines[1] : nullptr);
-            });
-    }
+            } else {
+                machines = pairOf(result.payload);
+            }
+            diff.add(job.input.substr(2), machines[0] ? &*machines[0] : nullptr,
+                     machines[1] ? &*machines[1] : nullptr);
+        });
     switch (options.format) {
     case Format::Table:
     case Format::JsonLines: // not a choice of the diff
@@ -248,9 +215,13 @@ int printSetDiff(std::ostream& out, std::ostream& err, const SetDiffOptions& opt
     }
     if (interrupted()) {
         out.flush();
-        if (listingCut) {
+        // The listing cut short: of the machines found so far.
+        if (!paths.ended() && diff.read == 0) {
             err << "accel-props: interrupted while listing the profiles (" << diff.total
                 << " machines found): the diff covers none\n";
+        } else if (!paths.ended()) {
+            err << "accel-props: interrupted while listing the profiles: the diff covers "
+                << diff.read << " of the " << diff.total << " machines found\n";
         } else {
             err << "accel-props: interrupted: the diff covers " << diff.read << " of " << diff.total
                 << " machines\n";

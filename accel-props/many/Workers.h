@@ -37,7 +37,9 @@ struct PoolOptions {
     // are dropped, within about 100 ms.
     const volatile std::sig_atomic_t* stop = nullptr;
     // The descriptor that becomes readable when next(), having given
-    // NotYet, may have an item; -1: none, try again within 100 ms.
+    // NotYet, may have an item; -1: none, try again within 100 ms. Read
+    // after each NotYet, so that next() may change it in the caller's
+    // options (a stream of two lists waits for the one it lacks).
     int source = -1;
 };
 

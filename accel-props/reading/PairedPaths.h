@@ -1,91 +1,68 @@
 // The profiles of a diff of two sets, paired by their path relative to each
-// side's root: each side's relative paths, from its directory walk or its
-// list, and a merge-join of the two ordered sequences into one sequence of
-// paths, each on one side or on both.
+// side's root, as they come: each side's relative paths, from its directory
+// walk or its list, merge-joined into one sequence of paths, each on one
+// side or on both. Nothing holds them all: one path of each side at a time
+// (the bound: 200,000 pairs within 8 MB of 2,000, accel-props.set-diff.memory).
 #pragma once
 
 #include <array>
-#include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "common/BadInput.h"
-#include "reading/ProfilePaths.h"
 
 namespace accelprops {
 
-// One side's profiles: paths relative to its root, and the entries its walk
-// left out (relative too).
-struct SidePaths {
-    std::vector<std::string> paths;
-    std::vector<Skipped> skipped;
+// Where both sides' profiles come from.
+struct PairedSources {
+    std::array<std::string, 2> roots; // the directories, A's then B's
+    // None: each root is walked; one: it names the profiles under both;
+    // two: A's, then B's. "-" is standard input.
+    std::vector<std::string> lists;
+    bool nul = false; // the lists' paths are separated by NUL bytes
 };
 
-// The *.json files under the directory `root`, in byte order, as the
-// summary walks a directory. Throws BadInput as ProfileStream does.
-SidePaths walkedSide(const std::string& root);
+// A path of the two sets, on side A, on side B, or on both (paired); or
+// (`why` not empty) an entry that the walk of the side on[s] skipped.
+struct PairedEntry {
+    std::string path; // relative to the roots
+    std::array<bool, 2> on{};
+    std::string why;
 
-// A list's paths as relative paths: a leading "./" dropped, and with it a
-// path of "./" alone. Throws BadInput for an absolute path, naming `list`.
-std::vector<std::string> relativePaths(std::vector<std::string> listed, const std::string& list);
+    bool skipped() const { return !why.empty(); }
+};
+
+// Both sides' paths in byte order, merge-joined as they come: a walk
+// sorted as the summary's is, a list read as it comes, a leading "./" of
+// a listed path dropped (and with it a path of "./" alone).
+class PairedPaths {
+public:
+    // Throws BadInput for a list that cannot be opened or whose first
+    // bytes cannot be read.
+    explicit PairedPaths(const PairedSources& sources);
+    ~PairedPaths();
+    PairedPaths(const PairedPaths&) = delete;
+    PairedPaths& operator=(const PairedPaths&) = delete;
+
+    // The next entry, an entry skipped in its place on its side; false at
+    // the end, once SIGINT came (Interrupts.h), or while a list's next
+    // bytes have not come (waiting()). Throws BadInput, naming the side,
+    // for a side out of byte order or naming a path twice (a list given
+    // unsorted; a walk is sorted), for a listed absolute path, and as
+    // ProfileStream::next does.
+    bool next(PairedEntry& entry);
+    // Whether every path of both sides was given (not stopped by SIGINT).
+    bool ended() const;
+    // Whether the last next() found nothing for want of a list's bytes.
+    bool waiting() const;
+    // The descriptor of the list waited for: readable when it has more.
+    int descriptor() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // A relative path under `root`, joined as the walk joins them ("A/x.json").
 std::string underRoot(const std::string& root, const std::string& relative);
-
-// A path of the two sets: on side A, on side B, or on both (paired).
-struct PairedPath {
-    std::string path; // relative to the roots
-    std::array<bool, 2> on{};
-};
-
-// Pulls each side's paths from next[s]() (nullopt at its end), each in
-// strictly increasing byte order, and calls emit(PairedPath) in that order:
-// a merge-join, which holds one path of each side at a time. Throws
-// BadInput, naming the side by names[s], for a side out of order or naming
-// a path twice (a list given unsorted; a walk is sorted).
-template <typename NextA, typename NextB, typename Emit>
-void mergeJoin(NextA&& nextA, NextB&& nextB, const std::array<std::string, 2>& names, Emit&& emit) {
-    std::array<std::optional<std::string>, 2> head;
-    std::array<std::string, 2> last;
-    std::array<bool, 2> started{};
-    const auto pull = [&](std::size_t s) {
-        head[s] = s == 0 ? nextA() : nextB();
-        if (!head[s]) {
-            return;
-        }
-        if (started[s] && !(last[s] < *head[s])) {
-            throw BadInput("diff: " + names[s] +
-                           (last[s] == *head[s]
-                                ? " names " + quotedExcerpt(*head[s]) + " twice"
-                                : " is not in byte order: " + quotedExcerpt(*head[s]) +
-                                      " comes after " + quotedExcerpt(last[s]) +
-                                      " (sort it with LC_ALL=C sort, or sort -z for --null)"));
-        }
-        started[s] = true;
-        last[s] = *head[s];
-    };
-    pull(0);
-    pull(1);
-    while (head[0] || head[1]) {
-        PairedPath paired;
-        if (head[0] && head[1] && *head[0] == *head[1]) {
-            paired.path = *head[0];
-            paired.on = {true, true};
-        } else {
-            const std::size_t s = !head[1] || (head[0] && *head[0] < *head[1]) ? 0 : 1;
-            paired.path = *head[s];
-            paired.on[s] = true;
-        }
-        const std::array<bool, 2> taken = paired.on;
-        emit(std::move(paired));
-        for (std::size_t s = 0; s < 2; ++s) {
-            if (taken[s]) {
-                pull(s);
-            }
-        }
-    }
-}
 
 } // namespace accelprops

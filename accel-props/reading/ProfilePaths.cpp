@@ -272,6 +272,7 @@ struct ProfileStream::State {
     std::vector<std::string> paths;
     std::size_t nextPath = 0;
     std::optional<List> list;
+    bool listedAsGiven = false;
     std::string root;            // the directory given or listed being walked
     std::vector<Directory> walk; // its directories open, outermost first
     std::size_t profiles = 0;
@@ -296,6 +297,7 @@ ProfileStream::ProfileStream(const ProfileSources& sources) : state_(std::make_u
     if (sources.filesFrom) {
         state_->list.emplace(*sources.filesFrom, sources.nul);
     }
+    state_->listedAsGiven = sources.listedAsGiven;
 }
 
 ProfileStream::~ProfileStream() = default;
@@ -337,6 +339,11 @@ bool ProfileStream::next(ProfileEntry& entry) {
             s.waiting = got == List::NotYet;
             s.ended = got == List::End && !interrupted();
             return false;
+        } else if (s.listedAsGiven) {
+            entry.path = std::move(path);
+            entry.why.clear();
+            ++s.profiles;
+            return true;
         } else {
             listed = true;
         }
@@ -366,28 +373,5 @@ bool ProfileStream::waiting() const { return state_->waiting; }
 int ProfileStream::descriptor() const { return state_->list ? state_->list->descriptor() : -1; }
 
 std::size_t ProfileStream::profiles() const { return state_->profiles; }
-
-std::vector<std::string> listedPaths(const std::string& list, bool nul) {
-    List source(list, nul);
-    std::vector<std::string> paths;
-    std::string path;
-    for (;;) {
-        switch (source.next(path)) {
-        case List::Path:
-            paths.push_back(std::move(path));
-            break;
-        case List::NotYet: {
-#ifndef _WIN32
-            // Waits for the list's next bytes; SIGINT ends the wait, and the list.
-            pollfd ready{source.descriptor(), POLLIN, 0};
-            ::poll(&ready, 1, -1);
-#endif
-            break;
-        }
-        case List::End:
-            return paths;
-        }
-    }
-}
 
 } // namespace accelprops

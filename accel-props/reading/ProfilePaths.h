@@ -20,6 +20,9 @@ struct ProfileSources {
     // separated by NUL bytes with `nul`.
     std::optional<std::string> filesFrom;
     bool nul = false;
+    // The list's paths handed out as they are, neither looked at nor
+    // walked: the set diff's, relative to a side's directory.
+    bool listedAsGiven = false;
 };
 
 // An entry of a directory that the walk does not read, and why: a *.json
@@ -38,11 +41,6 @@ struct ProfileEntry {
 
     bool skipped() const { return !why.empty(); }
 };
-
-// The paths that a list names ("-": standard input), as ProfileSources
-// reads them, empty lines left out. Throws BadInput when the list cannot
-// be read; once SIGINT came, the paths read so far.
-std::vector<std::string> listedPaths(const std::string& list, bool nul);
 
 // The profiles that the sources name, in order: each path given, each
 // directory's *.json files sorted by path (the entries skipped in their

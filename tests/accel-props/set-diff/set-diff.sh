@@ -6,10 +6,11 @@
 # count of the diff's JSON equals the one worked out from the summaries'
 # JSON Lines of each side joined by relative path (sets.mjs check); the
 # same diff whatever --jobs, and from lists (one a line, or NUL-separated)
-# as from the walk; one list for both sides; status 0 for equal sets and 1
-# otherwise. Then the processes: a worker killed during its pair loses that
-# pair alone, on both sides; SIGINT gives a partial, well-formed diff, a
-# notice and status 130.
+# as from the walk; one list for both sides; a list out of order refused
+# when reached, and two lists from one pipe; status 0 for equal sets and 1 otherwise. Then the processes:
+# a worker killed during its pair loses that pair alone, on both sides;
+# SIGINT gives a partial, well-formed diff, a notice and status 130, also
+# while a list is still open.
 #   set-diff.sh ACCEL_PROPS GENERATE_PROFILES VALIDATOR SCHEMA
 set -euo pipefail
 program=$1 generator=$2 validator=$3 schema=$4
@@ -87,6 +88,25 @@ if [[ $status != 2 || -s refused.out ]] ||
     fail "an unsorted list: status $status, $(cat refused.err)"
 fi
 
+# A list that falls out of order after many pairs ran: refused when reached,
+# with nothing on standard output.
+{ cat list-a; echo ./0-last.json; } >late
+status=0
+"$program" diff --files-from late A B >late.out 2>late.err || status=$?
+if [[ $status != 2 || -s late.out ]] ||
+    ! grep -qx 'accel-props: diff: the list "late" is not in byte order: "0-last.json" comes after "[^"]*" .*' late.err; then
+    fail "a list out of order at its end: status $status, $(cat late.err)"
+fi
+
+# Two lists from one pipe would split its lines: refused.
+status=0
+printf '%s\n' a.json b.json | "$program" diff --files-from - --files-from /dev/stdin A B >pipe.out 2>pipe.err ||
+    status=$?
+if [[ $status != 2 || -s pipe.out ]] ||
+    ! grep -qx 'accel-props: diff: the list <standard input> and the list "/dev/stdin" are one pipe, which holds one list' pipe.err; then
+    fail "two lists from one pipe: status $status, $(cat pipe.err)"
+fi
+
 run 0 same.txt diff A A
 grep -q '^1000 machines: 1000 paired, 0 changed, 1000 unchanged, 0 only in A, 0 only in B$' same.txt ||
     fail "a set against itself: $(sed -n 3p same.txt)"
@@ -141,6 +161,29 @@ else
     kill -KILL "$pid"
 fi
 exec 3>&-
+
+# SIGINT with a list still open: the listing stops too, and the diff
+# covers the pairs read of those found so far.
+mkfifo p/list.fifo
+exec 3<>p/B/b.json 4<>p/list.fifo
+printf '%s\n' a.json b.json >&4
+"$program" diff --format json --jobs 1 --files-from p/list.fifo p/A p/B >open.json 2>open.err 3<&- 4<&- &
+pid=$!
+if worker=$(reader_of "$pid" "$work/p/B/b.json"); then
+    kill -INT "$pid"
+    ended "$pid" || fail "SIGINT with the list open: the diff did not end"
+    [[ $status == 130 ]] || fail "SIGINT with the list open: status $status, expected 130"
+    grep -qx 'accel-props: interrupted while listing the profiles: the diff covers 1 of the 2 machines found' open.err ||
+        fail "SIGINT with the list open: notice $(cat open.err)"
+    "$validator" "$schema" open.json || fail "SIGINT with the list open: the JSON is not valid"
+    if ! grep -q '"machines": 2,' open.json || ! grep -q '"read": 1,' open.json; then
+        fail "SIGINT with the list open: $(head -c 300 open.json)"
+    fi
+else
+    fail "SIGINT with the list open: no worker opened the FIFO"
+    kill -KILL "$pid"
+fi
+exec 3>&- 4>&-
 
 if ((failures > 0)); then
     echo "$failures failures" >&2
