@@ -130,6 +130,10 @@ TEST(RunReading, GrowsWithTheDistinctQuestionsNotWithTheCalls) {
 // keeps. The line is written without a tree (which cost 1,539 of the 2,003
 // allocations of the JSON Lines).
 TEST(SummaryCost, AllocationsPerProfile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a replaced operator new of the test program does not reach the "
+                    "allocations made inside the C++ runtime's and the host's DLLs";
+#endif
     const std::string path = ZORVEL_SOURCE_DIR "/tests/accel-props/inputs/generated-6k.json";
     accelprops::runFiller(accelprops::loadProfile(path), accelprops::Detail::Entries);
     for (const bool lines : {false, true}) {
