@@ -82,9 +82,11 @@ Journal::StringId JournalStore::intern(std::string_view text) {
         } else {
             if (text.size() > chunkLeft) {
                 chunks.push_back(uninitialised(kChunk));
+                chunkFree = chunks.back().get();
                 chunkLeft = kChunk;
             }
-            bytes = chunks.back().get() + (kChunk - chunkLeft);
+            bytes = chunkFree;
+            chunkFree += text.size();
             chunkLeft -= text.size();
         }
         if (bytes != nullptr) {

@@ -143,8 +143,11 @@ struct JournalStore {
 
     std::size_t size = 0; // calls, each repetition counted
 
-    // Strings: their bytes in chunks that never move, viewed by number.
+    // Strings: their bytes in chunks that never move, viewed by number. A
+    // string longer than a quarter chunk has a chunk of its own; the others
+    // fill the current one.
     std::vector<std::unique_ptr<char[]>> chunks;
+    char* chunkFree = nullptr; // in the current chunk
     std::size_t chunkLeft = 0;
     std::deque<std::string_view> strings;
     IdIndex stringIndex;

@@ -116,4 +116,24 @@ TEST_F(JournalTest, AThrowInARepetitionStandsAtItsPosition) {
     EXPECT_EQ(host.takeJournal().distinctCalls(), 3u);
 }
 
+// A name longer than a quarter of a chunk of the journal's pool is held in a
+// chunk of its own: the short names pooled after it go on filling the
+// current chunk, and write nothing over it.
+TEST_F(JournalTest, ALongNameKeepsItsBytesAmongShortOnes) {
+    const std::string shortName(1000, 'a');
+    const std::string longName(300000, 'b');
+    core.implNames = {{0, shortName}, {1, longName}, {2, "c"}};
+    apply();
+    for (const int value : {0, 1, 2, 1}) {
+        EXPECT_EQ(Zorvel::Conf::AcceleratorTypeToImplName(static_cast<Type>(value)),
+                  core.implNames[value]);
+    }
+    const std::vector<simhost::Call> calls = host.journal();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].names, Lines{shortName});
+    EXPECT_EQ(calls[1].names, Lines{longName});
+    EXPECT_EQ(calls[2].names, Lines{"c"});
+    EXPECT_EQ(calls[3].names, Lines{longName});
+}
+
 } // namespace
