@@ -47,9 +47,14 @@ public:
         for (const Journal::Record& call : calls) {
             if (call.kind != AnswerKind::Threw) {
                 take(call, detail);
+            } else if (!thrown) {
+                thrown = call;
             }
         }
     }
+
+    // The first call that the host threw from, found in the same pass.
+    std::optional<Journal::Record> thrown;
 
     bool nullFactory = false;
     std::array<bool, 2> nullPolicy{};
@@ -302,15 +307,9 @@ struct Stop {
 // answered as many times as its availability and listing tests ask for it
 // (one side each, or both when the decoder side files nothing under the
 // name, or does not list it).
-Stop stopOf(const Journal& calls, const Answers& answers, const AcceleratorExplanation& last,
-            bool interrupted) {
+Stop stopOf(const Answers& answers, const AcceleratorExplanation& last, bool interrupted) {
     Stop stop;
-    for (const Journal::Record& call : calls) {
-        if (call.kind == AnswerKind::Threw) {
-            stop.thrown = call;
-            break;
-        }
-    }
+    stop.thrown = answers.thrown;
     if (!stop.thrown && !interrupted) {
         return stop;
     }
@@ -355,7 +354,7 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
         x.enabled = enabling(a, x.facts, x.available.value, answers);
     }
 
-    const Stop stop = stopOf(calls, answers, run.accelerators.back(), interrupted);
+    const Stop stop = stopOf(answers, run.accelerators.back(), interrupted);
     run.thrown = stop.thrown;
     // After a stop that the journal does not show, a key that the map holds
     // with a value other than the one it held before was written all the same.
