@@ -2,6 +2,7 @@
 #include "simhost/Journal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -292,6 +293,32 @@ void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args
     made(internCall(c));
 }
 
+bool JournalStore::reset() {
+    // A table of this many slots (32 KiB) and one chunk are what is kept.
+    constexpr std::size_t kKeptSlots = std::size_t{1} << 13;
+    if (chunks.size() > 1 || (chunks.size() == 1 && chunkFree == nullptr) ||
+        std::max({stringIndex.slots(), listIndex.slots(), callIndex.slots()}) > kKeptSlots) {
+        return false;
+    }
+    size = 0;
+    chunkFree = chunks.empty() ? nullptr : chunks.front().get();
+    chunkLeft = chunks.empty() ? 0 : kChunk;
+    strings.clear();
+    stringIndex.clear();
+    recentStrings = {};
+    recentNext = 0;
+    listItems.clear();
+    lists.clear();
+    listIndex.clear();
+    calls.clear();
+    callIndex.clear();
+    follows.clear();
+    lastCalls = {kNoCall, kNoCall};
+    steps.clear();
+    repetitions.clear();
+    return true;
+}
+
 void JournalStore::made(std::uint32_t call) {
     append(call);
     if (lastCalls[1] != kNoCall) {
@@ -302,28 +329,46 @@ void JournalStore::made(std::uint32_t call) {
 
 } // namespace detail
 
-detail::JournalStore& writableStore(Journal& journal) {
-    if (!journal.store_) {
-        journal.store_ = std::make_unique<detail::JournalStore>();
+namespace {
+
+// The store of a journal gone, emptied, for the next journal to fill.
+std::atomic<detail::JournalStore*> spareStore{nullptr};
+
+void recycle(std::unique_ptr<detail::JournalStore> store) {
+    if (store && store->reset()) {
+        delete spareStore.exchange(store.release()); // NOLINT(cppcoreguidelines-owning-memory)
     }
-    return *journal.store_;
 }
 
-namespace {
 const detail::JournalStore& emptyStore() {
     static const detail::JournalStore* empty = new detail::JournalStore();
     return *empty;
 }
+
 } // namespace
+
+detail::JournalStore& writableStore(Journal& journal) {
+    if (!journal.store_) {
+        std::unique_ptr<detail::JournalStore> spare(spareStore.exchange(nullptr));
+        journal.store_ = spare ? std::move(spare) : std::make_unique<detail::JournalStore>();
+    }
+    return *journal.store_;
+}
 
 Journal::Journal() = default;
 Journal::Journal(Journal&& other) noexcept = default;
-Journal& Journal::operator=(Journal&& other) noexcept = default;
-Journal::~Journal() = default;
+Journal& Journal::operator=(Journal&& other) noexcept {
+    if (this != &other) {
+        recycle(std::move(store_));
+        store_ = std::move(other.store_);
+    }
+    return *this;
+}
+Journal::~Journal() { recycle(std::move(store_)); }
 
 std::size_t Journal::size() const { return store_ ? store_->size : 0; }
 std::size_t Journal::distinctCalls() const { return store_ ? store_->calls.size() : 0; }
-void Journal::clear() { store_.reset(); }
+void Journal::clear() { recycle(std::move(store_)); }
 
 std::string_view Journal::string(StringId id) const { return store_->strings.at(id); }
 

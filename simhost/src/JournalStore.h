@@ -71,6 +71,12 @@ public:
         place(id + 1, hash);
         ++size_;
     }
+    // Empty, keeping its slots.
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), 0);
+        size_ = 0;
+    }
+    std::size_t slots() const { return slots_.size(); }
 
 private:
     // Every bit of the hash reaches the low bits that pick a slot.
@@ -126,6 +132,12 @@ struct Repetition {
 };
 
 struct JournalStore {
+    // Empty, keeping the memory of a small journal for the next: a run of
+    // the filler on a small host made one a run, and reserved its chunk and
+    // grew its tables anew each time (the summary's 40 µs of processor time
+    // a profile). False when it is too large to keep.
+    bool reset();
+
     // The call made, as the journal keeps it.
     void add(Op op, std::optional<Object> object, const CallArgs& args, const CallAnswer& answer);
 
