@@ -93,7 +93,7 @@ Journal::StringId JournalStore::intern(std::string_view text) {
         if (bytes != nullptr) {
             std::memcpy(bytes, text.data(), text.size());
         }
-        strings.emplace_back(bytes, text.size());
+        strings.push_back(std::string_view(bytes, text.size()));
         try {
             stringIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(strings[k]); });
         } catch (...) {
@@ -114,9 +114,15 @@ std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
     }
     const std::size_t hash = hashOfIds(ids, 0, ids.size());
     const auto same = [&](std::uint32_t k) {
-        return lists[k].size == ids.size() &&
-               std::equal(ids.begin(), ids.end(),
-                          listItems.begin() + static_cast<std::ptrdiff_t>(lists[k].first));
+        if (lists[k].size != ids.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (listItems[lists[k].first + i] != ids[i]) {
+                return false;
+            }
+        }
+        return true;
     };
     if (const auto found = listIndex.find(hash, same)) {
         return *found;
@@ -124,14 +130,16 @@ std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
     const std::uint32_t id = narrow(lists.size());
     const std::size_t first = listItems.size();
     try {
-        listItems.insert(listItems.end(), ids.begin(), ids.end());
+        for (const Journal::StringId item : ids) {
+            listItems.push_back(item);
+        }
         lists.push_back({first, narrow(ids.size())});
         listIndex.insert(id, hash, [&](std::uint32_t k) {
             return hashOfIds(listItems, lists[k].first, lists[k].size);
         });
     } catch (...) {
-        listItems.resize(first);
-        lists.resize(id);
+        listItems.shrink(first);
+        lists.shrink(id);
         throw;
     }
     return id;
@@ -150,7 +158,7 @@ std::uint32_t JournalStore::internCall(const StoredCall& call) {
         callIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(calls[k]); });
     } catch (...) {
         calls.pop_back();
-        follows.resize(calls.size());
+        follows.shrink(calls.size());
         throw;
     }
     return id;
