@@ -243,36 +243,8 @@ bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> obj
     return false;
 }
 
-void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
-                       const CallAnswer& answer) {
-    // Most calls repeat one of the last two, or the call that came two
-    // after the one made two calls ago, as a run asks the same entries for
-    // each accelerator: found without pooling anything (the 10 s bound on
-    // profiles of millions of entries).
-    const std::size_t n = steps.size();
-    std::array<std::uint32_t, 4> candidates{};
-    std::size_t count = 0;
-    if (!repetitions.empty() && repetitions.back().at == n) {
-        const Repetition& open = repetitions.back();
-        candidates[count++] = steps[open.at - open.width + open.partial];
-    }
-    for (std::size_t back = 1; back <= 2 && back <= n; ++back) {
-        candidates[count++] = steps[n - back];
-    }
-    if (lastCalls[1] != kNoCall && follows[lastCalls[1]] != kNoCall) {
-        candidates[count++] = follows[lastCalls[1]];
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (matches(calls[candidates[i]], op, object, args, answer)) {
-            made(candidates[i]);
-            return;
-        }
-    }
-    std::uint32_t& recent = recentOfOp[recentSlot(op, object, args)];
-    if (recent != kNoCall && matches(calls[recent], op, object, args, answer)) {
-        made(recent);
-        return;
-    }
+StoredCall JournalStore::stored(Op op, std::optional<Object> object, const CallArgs& args,
+                                const CallAnswer& answer) {
     StoredCall c;
     c.op = op;
     c.object = objectCode(object);
@@ -303,6 +275,48 @@ void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args
     case AnswerKind::Bool:
         break;
     }
+    return c;
+}
+
+void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
+                       const CallAnswer& answer) {
+    if (!compact) {
+        if (loose.size() < kLooseCalls) {
+            loose.push_back(stored(op, object, args, answer));
+            ++size;
+            return;
+        }
+        compactCalls();
+    }
+    // Most calls repeat one of the last two, or the call that came two
+    // after the one made two calls ago, as a run asks the same entries for
+    // each accelerator: found without pooling anything (the 10 s bound on
+    // profiles of millions of entries).
+    const std::size_t n = steps.size();
+    std::array<std::uint32_t, 4> candidates{};
+    std::size_t count = 0;
+    if (!repetitions.empty() && repetitions.back().at == n) {
+        const Repetition& open = repetitions.back();
+        candidates[count++] = steps[open.at - open.width + open.partial];
+    }
+    for (std::size_t back = 1; back <= 2 && back <= n; ++back) {
+        candidates[count++] = steps[n - back];
+    }
+    if (lastCalls[1] != kNoCall && follows[lastCalls[1]] != kNoCall) {
+        candidates[count++] = follows[lastCalls[1]];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (matches(calls[candidates[i]], op, object, args, answer)) {
+            made(candidates[i]);
+            return;
+        }
+    }
+    std::uint32_t& recent = recentOfOp[recentSlot(op, object, args)];
+    if (recent != kNoCall && matches(calls[recent], op, object, args, answer)) {
+        made(recent);
+        return;
+    }
+    StoredCall c = stored(op, object, args, answer);
     recent = internCall(c);
     made(recent);
 }
@@ -313,6 +327,40 @@ std::size_t JournalStore::recentSlot(Op op, std::optional<Object> object, const 
         key += args.text ? args.strings[0].size() : static_cast<std::uint32_t>(args.numbers[0]);
     }
     return static_cast<std::size_t>(op) * kRecentPerOp + key % kRecentPerOp;
+}
+
+void JournalStore::compactCalls() {
+    size = 0;
+    try {
+        for (std::size_t i = 0; i < loose.size(); ++i) {
+            made(internCall(loose[i]));
+        }
+    } catch (...) {
+        size = loose.size();
+        calls.clear();
+        callIndex.clear();
+        follows.clear();
+        lastCalls = {kNoCall, kNoCall};
+        steps.clear();
+        repetitions.clear();
+        throw;
+    }
+    compact = true;
+    loose.clear();
+}
+
+std::size_t JournalStore::distinctLooseCalls() const {
+    IdIndex seen;
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < loose.size(); ++i) {
+        const std::size_t hash = hashOf(loose[i]);
+        if (!seen.find(hash, [&](std::uint32_t k) { return loose[k] == loose[i]; })) {
+            seen.insert(static_cast<std::uint32_t>(i), hash,
+                        [&](std::uint32_t k) { return hashOf(loose[k]); });
+            ++distinct;
+        }
+    }
+    return distinct;
 }
 
 bool JournalStore::reset() {
@@ -339,6 +387,8 @@ bool JournalStore::reset() {
     recentOfOp.fill(kNoCall);
     steps.clear();
     repetitions.clear();
+    compact = false;
+    loose.clear();
     return true;
 }
 
@@ -390,7 +440,12 @@ Journal& Journal::operator=(Journal&& other) noexcept {
 Journal::~Journal() { recycle(std::move(store_)); }
 
 std::size_t Journal::size() const { return store_ ? store_->size : 0; }
-std::size_t Journal::distinctCalls() const { return store_ ? store_->calls.size() : 0; }
+std::size_t Journal::distinctCalls() const {
+    if (!store_) {
+        return 0;
+    }
+    return store_->compact ? store_->calls.size() : store_->distinctLooseCalls();
+}
 void Journal::clear() { recycle(std::move(store_)); }
 
 std::string_view Journal::string(StringId id) const { return store_->strings.at(id); }
@@ -419,7 +474,9 @@ Journal::const_iterator& Journal::const_iterator::operator++() {
 void Journal::const_iterator::load() {
     const detail::JournalStore& s = *store_;
     std::uint32_t call = 0;
-    if (left_ > 0) {
+    if (!s.compact) {
+        call = static_cast<std::uint32_t>(index_);
+    } else if (left_ > 0) {
         call = pattern_[offset_];
         offset_ = (offset_ + 1) % width_;
         if (--left_ == 0) {
@@ -456,7 +513,7 @@ void Journal::const_iterator::load() {
 
 void Journal::const_iterator::fill(Record& record, const detail::JournalStore& s,
                                    std::uint32_t call) {
-    const detail::StoredCall& c = s.calls[call];
+    const detail::StoredCall& c = s.compact ? s.calls[call] : s.loose[call];
     record = Record();
     record.op = c.op;
     if (c.object != 0) {

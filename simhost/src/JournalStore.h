@@ -202,6 +202,21 @@ struct JournalStore {
 
     std::size_t size = 0; // calls, each repetition counted
 
+    // A journal of up to kLooseCalls calls keeps them one after another as
+    // they come (`loose`), its strings pooled all the same; past that, they
+    // are kept once each as `steps` and repetitions of them. Most runs are
+    // small, and finding a call among those kept was most of their
+    // journal's cost (the summary's 40 µs of processor time a profile).
+    static constexpr std::size_t kLooseCalls = 4096;
+    bool compact = false;
+    Chunked<StoredCall> loose;
+    // Turns the loose calls into steps; as it was, on an exception.
+    void compactCalls();
+    std::size_t distinctLooseCalls() const;
+    // `call`'s strings pooled.
+    StoredCall stored(Op op, std::optional<Object> object, const CallArgs& args,
+                      const CallAnswer& answer);
+
     // Strings: their bytes in chunks that never move, viewed by number. A
     // string longer than a quarter chunk has a chunk of its own; the others
     // fill the current one.
