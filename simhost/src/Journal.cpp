@@ -311,22 +311,7 @@ void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args
             return;
         }
     }
-    std::uint32_t& recent = recentOfOp[recentSlot(op, object, args)];
-    if (recent != kNoCall && matches(calls[recent], op, object, args, answer)) {
-        made(recent);
-        return;
-    }
-    StoredCall c = stored(op, object, args, answer);
-    recent = internCall(c);
-    made(recent);
-}
-
-std::size_t JournalStore::recentSlot(Op op, std::optional<Object> object, const CallArgs& args) {
-    std::size_t key = objectCode(object);
-    if (args.count > 0) {
-        key += args.text ? args.strings[0].size() : static_cast<std::uint32_t>(args.numbers[0]);
-    }
-    return static_cast<std::size_t>(op) * kRecentPerOp + key % kRecentPerOp;
+    made(internCall(stored(op, object, args, answer)));
 }
 
 void JournalStore::compactCalls() {
@@ -384,7 +369,6 @@ bool JournalStore::reset() {
     callIndex.clear();
     follows.clear();
     lastCalls = {kNoCall, kNoCall};
-    recentOfOp.fill(kNoCall);
     steps.clear();
     repetitions.clear();
     compact = false;

@@ -176,8 +176,6 @@ struct Repetition {
 };
 
 struct JournalStore {
-    JournalStore() { recentOfOp.fill(kNoCall); }
-
     // Empty, keeping the memory of a small journal for the next: a run of
     // the filler on a small host made one a run, and reserved its chunk and
     // grew its tables anew each time (the summary's 40 µs of processor time
@@ -196,7 +194,6 @@ struct JournalStore {
     void append(std::uint32_t call);
     // Adds `call` as made now.
     void made(std::uint32_t call);
-    static std::size_t recentSlot(Op op, std::optional<Object> object, const CallArgs& args);
 
     static constexpr std::uint32_t kNoCall = ~std::uint32_t{0};
 
@@ -245,13 +242,6 @@ struct JournalStore {
     Chunked<std::uint32_t> follows;
     // The last call made and the one before.
     std::array<std::uint32_t, 2> lastCalls{kNoCall, kNoCall};
-    // The call last made of each operation, by object and first argument's
-    // number or length (eight to an operation): a call that repeats one of
-    // them is found without pooling its strings, as a run asks for the
-    // factory, a name, a release again and again (the summary's 40 µs of
-    // processor time a profile).
-    static constexpr std::size_t kRecentPerOp = 8;
-    std::array<std::uint32_t, kOpCount * kRecentPerOp> recentOfOp;
 
     Chunked<std::uint32_t> steps;
     Chunked<Repetition> repetitions;
