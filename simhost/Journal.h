@@ -20,10 +20,11 @@ namespace detail {
 struct JournalStore;
 }
 
-// A run's calls in order, as the host keeps them. Its memory grows with the
-// distinct calls, not with their number: every string, list and call is held
-// once, and a call repeating the last one or two is kept as a count. Text is
-// made only when asked for.
+// A run's calls in order, as the host keeps them. Past its first 4,096
+// calls, which it keeps as they come, its memory grows with the distinct
+// calls, not with their number: every string, list and call is held once,
+// and a call repeating the last one or two is kept as a count. Text is made
+// only when asked for.
 class SIMHOST_API Journal {
 public:
     // Strings are numbered in the journal's pool.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace accelprops {
 namespace {
@@ -30,6 +31,37 @@ Side sideOf(Op op) {
     }
 }
 
+// A map of the few keys that a run's questions have (four accelerator
+// values, their names, one selector), searched in order: a key's hash and
+// node cost more than the search (the summary's 40 µs of processor time a
+// profile). A value stays where it is until another key is added.
+template <class Key, class Value> class FewMap {
+public:
+    const Value* find(Key key) const {
+        for (const auto& [k, value] : items_) {
+            if (k == key) {
+                return &value;
+            }
+        }
+        return nullptr;
+    }
+    // The value of `key`, added as `make()` when absent.
+    template <class Make> Value& findOrAdd(Key key, const Make& make) {
+        for (auto& [k, value] : items_) {
+            if (k == key) {
+                return value;
+            }
+        }
+        return items_.emplace_back(key, make()).second;
+    }
+    Value& operator[](Key key) {
+        return findOrAdd(key, [] { return Value(); });
+    }
+
+private:
+    std::vector<std::pair<Key, Value>> items_;
+};
+
 // One policy's answers about the entries filed under one name.
 struct PolicyAnswers {
     std::size_t refused = 0; // answers, repeats included
@@ -47,9 +79,14 @@ public:
         for (const Journal::Record& call : calls) {
             if (call.kind != AnswerKind::Threw) {
                 take(call, detail);
+            } else if (!thrown) {
+                thrown = call;
             }
         }
     }
+
+    // The first call that the host threw from, found in the same pass.
+    std::optional<Journal::Record> thrown;
 
     bool nullFactory = false;
     std::array<bool, 2> nullPolicy{};
@@ -61,28 +98,22 @@ public:
         StringId id = 0;
         std::size_t answered = 0;
     };
-    const Name* name(std::int32_t value) const { return find(names_, value); }
+    const Name* name(std::int32_t value) const { return names_.find(value); }
     // GetDecoderImplNames(selector) / GetEncoderImplNames(selector): the answer's record.
     const Journal::Record* implNames(Side side, std::int32_t selector) const {
-        return find(lists_[index(side)], selector);
+        return lists_[index(side)].find(selector);
     }
     // GetDecodersForImpl(name) / GetEncodersForImpl(name).
     std::optional<std::size_t> filed(Side side, StringId name) const {
-        const auto* found = find(filed_[index(side)], name);
+        const auto* found = filed_[index(side)].find(name);
         return found != nullptr ? std::optional<std::size_t>(*found) : std::nullopt;
     }
     // IsImplDisabled(entry, name) on the side's policy, for every entry.
     const PolicyAnswers* policy(Side side, StringId name) const {
-        return find(policies_[index(side)], name);
+        return policies_[index(side)].find(name);
     }
 
 private:
-    template <class Map, class Key>
-    static const typename Map::mapped_type* find(const Map& map, Key key) {
-        const auto found = map.find(key);
-        return found != map.end() ? &found->second : nullptr;
-    }
-
     void take(const Journal::Record& call, Detail detail) {
         switch (call.op) {
         case Op::GetCodecFactory:
@@ -101,7 +132,7 @@ private:
             if (call.kind == AnswerKind::Name && call.argCount > 0) {
                 const auto value = static_cast<std::int32_t>(call.args[0]);
                 if (lastName_ == nullptr || lastValue_ != value) {
-                    lastName_ = &names_.try_emplace(value).first->second;
+                    lastName_ = &names_[value];
                     lastValue_ = value;
                 }
                 lastName_->id =
@@ -112,15 +143,15 @@ private:
         case Op::GetDecoderImplNames:
         case Op::GetEncoderImplNames:
             if (call.kind == AnswerKind::NameList && call.argCount > 0) {
-                lists_[index(sideOf(call.op))].try_emplace(static_cast<std::int32_t>(call.args[0]),
-                                                           call);
+                lists_[index(sideOf(call.op))].findOrAdd(static_cast<std::int32_t>(call.args[0]),
+                                                         [&] { return call; });
             }
             break;
         case Op::GetDecodersForImpl:
         case Op::GetEncodersForImpl:
             if (call.kind == AnswerKind::Entries && call.argCount > 0 && call.textArgs) {
-                filed_[index(sideOf(call.op))].try_emplace(call.args[0],
-                                                           static_cast<std::size_t>(call.answer));
+                filed_[index(sideOf(call.op))].findOrAdd(
+                    call.args[0], [&] { return static_cast<std::size_t>(call.answer); });
             }
             break;
         case Op::IsImplDisabled:
@@ -154,10 +185,10 @@ private:
         ++policy.entries[*last_.entry].second.times;
     }
 
-    std::unordered_map<std::int32_t, Name> names_;
-    std::array<std::unordered_map<std::int32_t, Journal::Record>, 2> lists_;
-    std::array<std::unordered_map<StringId, std::size_t>, 2> filed_;
-    std::array<std::unordered_map<StringId, PolicyAnswers>, 2> policies_;
+    FewMap<std::int32_t, Name> names_;
+    std::array<FewMap<std::int32_t, Journal::Record>, 2> lists_;
+    std::array<FewMap<StringId, std::size_t>, 2> filed_;
+    std::array<FewMap<StringId, PolicyAnswers>, 2> policies_;
     // The last question of each kind: the filler asks the same one many
     // times in a row (the 10 s bound on 16.7 million entries under one name).
     Name* lastName_ = nullptr;
@@ -302,15 +333,9 @@ struct Stop {
 // answered as many times as its availability and listing tests ask for it
 // (one side each, or both when the decoder side files nothing under the
 // name, or does not list it).
-Stop stopOf(const Journal& calls, const Answers& answers, const AcceleratorExplanation& last,
-            bool interrupted) {
+Stop stopOf(const Answers& answers, const AcceleratorExplanation& last, bool interrupted) {
     Stop stop;
-    for (const Journal::Record& call : calls) {
-        if (call.kind == AnswerKind::Threw) {
-            stop.thrown = call;
-            break;
-        }
-    }
+    stop.thrown = answers.thrown;
     if (!stop.thrown && !interrupted) {
         return stop;
     }
@@ -355,7 +380,7 @@ Explanations explain(const simhost::Journal& calls, const Params& before, const 
         x.enabled = enabling(a, x.facts, x.available.value, answers);
     }
 
-    const Stop stop = stopOf(calls, answers, run.accelerators.back(), interrupted);
+    const Stop stop = stopOf(answers, run.accelerators.back(), interrupted);
     run.thrown = stop.thrown;
     // After a stop that the journal does not show, a key that the map holds
     // with a value other than the one it held before was written all the same.

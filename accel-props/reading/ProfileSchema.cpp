@@ -3,15 +3,21 @@
 // without collecting an error per bad element (which can be millions), the
 // checker descends from the root into the first child that fails on its own
 // and asks valijson for the details only at the value found, with its
-// children stubbed out.
+// children stubbed out. A profile of the common shape is found to conform
+// without valijson, by the schema's plain part (PlainSchema).
 #include "reading/ProfileSchema.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +39,187 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
+// The schema's plain part, compiled once: what each node says of a value's
+// type and of its members' and items' schemas. A value that it accepts at
+// nodes carrying no other keyword (no "required", "oneOf", "minimum", ...)
+// conforms to the schema; anything else is left to valijson, which stays
+// the judge of every defect and its message (the summary's 40 µs of
+// processor time a profile: valijson took 64,000 instructions of a 6 KB
+// profile's 424,000).
+class PlainSchema {
+public:
+    explicit PlainSchema(const ordered_json& root) : root_(root), top_(compile(root)) {}
+
+    // Whether `document` conforms by the plain part alone.
+    bool accepts(const JsonDocument& document) const {
+        return accepts(*top_, document.root(), document);
+    }
+
+private:
+    // The JSON kinds a node allows, one bit each.
+    enum Kind : unsigned {
+        Null = 1U << 0U,
+        Object = 1U << 1U,
+        Array = 1U << 2U,
+        String = 1U << 3U,
+        Boolean = 1U << 4U,
+        Integer = 1U << 5U, // a number read as a whole number
+        Fraction = 1U << 6U,
+        AnyKind = (1U << 7U) - 1U,
+    };
+
+    struct Node {
+        bool plain = true; // no keyword beyond the ones below
+        unsigned kinds = AnyKind;
+        std::vector<std::pair<std::string, const Node*>> properties;
+        enum class Others { Any, None, Schema } others = Others::Any;
+        const Node* additional = nullptr; // Others::Schema
+        const Node* items = nullptr;      // null: any items
+    };
+
+    static unsigned kindOf(const json& value) {
+        switch (value.type()) {
+        case json::value_t::null:
+            return Null;
+        case json::value_t::object:
+            return Object;
+        case json::value_t::array:
+            return Array;
+        case json::value_t::string:
+            return String;
+        case json::value_t::boolean:
+            return Boolean;
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return Integer;
+        default:
+            return Fraction; // a float; anything else no node allows
+        }
+    }
+
+    // A type's kinds; 0 for a name that draft 7 does not have. "integer"
+    // allows no float, even a whole one: valijson judges those.
+    static unsigned kindsNamed(const std::string& type) {
+        static const std::array<std::pair<std::string_view, unsigned>, 7> kKinds{{
+            {"null", Null},
+            {"object", Object},
+            {"array", Array},
+            {"string", String},
+            {"boolean", Boolean},
+            {"integer", Integer},
+            {"number", Integer | Fraction},
+        }};
+        for (const auto& [name, kinds] : kKinds) {
+            if (type == name) {
+                return kinds;
+            }
+        }
+        return 0;
+    }
+
+    // Keywords that constrain nothing.
+    static bool annotation(const std::string& keyword) {
+        return keyword == "description" || keyword == "title" || keyword == "examples" ||
+               keyword == "$comment" || keyword == "$schema" || keyword == "definitions";
+    }
+
+    const Node* compile(const ordered_json& at) {
+        const ordered_json* target = &at;
+        bool plain = true;
+        // A $ref stands for its target; a sibling beyond annotations is not plain.
+        while (target->is_object() && target->contains("$ref")) {
+            for (const auto& [keyword, value] : target->items()) {
+                plain = plain && (keyword == "$ref" || annotation(keyword));
+            }
+            const std::string ref = (*target)["$ref"].get<std::string>();
+            if (ref.empty() || ref.front() != '#') {
+                plain = false;
+                break;
+            }
+            target = &root_.at(ordered_json::json_pointer(ref.substr(1)));
+        }
+        if (const auto found = compiled_.find(target); found != compiled_.end() && plain) {
+            return found->second;
+        }
+        Node& node = nodes_.emplace_back();
+        if (plain) {
+            compiled_.emplace(target, &node);
+        }
+        node.plain = plain && target->is_object();
+        if (!node.plain) {
+            return &node;
+        }
+        for (const auto& [keyword, value] : target->items()) {
+            if (keyword == "type") {
+                node.kinds = 0;
+                for (const auto& type : value.is_array() ? value : ordered_json::array({value})) {
+                    const unsigned kinds =
+                        type.is_string() ? kindsNamed(type.get<std::string>()) : 0;
+                    node.plain = node.plain && kinds != 0;
+                    node.kinds |= kinds;
+                }
+            } else if (keyword == "properties" && value.is_object()) {
+                for (const auto& [name, schema] : value.items()) {
+                    node.properties.emplace_back(name, compile(schema));
+                }
+            } else if (keyword == "additionalProperties" && value.is_boolean()) {
+                node.others = value.get<bool>() ? Node::Others::Any : Node::Others::None;
+            } else if (keyword == "additionalProperties" && value.is_object()) {
+                node.others = Node::Others::Schema;
+                node.additional = compile(value);
+            } else if (keyword == "items" && value.is_object()) {
+                node.items = compile(value);
+            } else if (!annotation(keyword)) {
+                node.plain = false;
+            }
+        }
+        return &node;
+    }
+
+    bool accepts(const Node& node, const json& value, const JsonDocument& document) const {
+        if (!node.plain || (node.kinds & kindOf(value)) == 0) {
+            return false;
+        }
+        if (value.is_object()) {
+            for (const auto& [key, member] : value.items()) {
+                const Node* schema = nullptr;
+                for (const auto& [name, property] : node.properties) {
+                    if (name == key) {
+                        schema = property;
+                        break;
+                    }
+                }
+                if (schema == nullptr && node.others == Node::Others::None) {
+                    return false;
+                }
+                if (schema == nullptr && node.others == Node::Others::Schema) {
+                    schema = node.additional;
+                }
+                if (schema != nullptr && !accepts(*schema, member, document)) {
+                    return false;
+                }
+            }
+        } else if (value.is_array() && node.items != nullptr) {
+            // The strings left out of the tree, at the head of the array.
+            const Node& items = *node.items;
+            if ((!items.plain || (items.kinds & String) == 0) && document.leftOut(value) > 0) {
+                return false;
+            }
+            for (const json& item : value) {
+                if (!accepts(items, item, document)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    const ordered_json& root_;
+    std::deque<Node> nodes_; // never move: nodes point at each other
+    std::map<const ordered_json*, const Node*> compiled_;
+    const Node* top_;
+};
+
 // The built-in schema, parsed once per process, and each of its nodes
 // compiled by valijson at its first use: a profile reuses what the ones
 // before it compiled (the schema's cost per profile is what made the
@@ -45,6 +232,7 @@ public:
     }
 
     const ordered_json& root() const { return root_; }
+    const PlainSchema& plain() const { return plain_; }
 
     // `node`, a node of root(), as a valijson schema, with the root's
     // definitions for its refs.
@@ -63,7 +251,7 @@ public:
     }
 
 private:
-    CompiledSchema() : root_(ordered_json::parse(profileSchemaText())) {}
+    CompiledSchema() : root_(ordered_json::parse(profileSchemaText())), plain_(root_) {}
 
     struct Compiled {
         json document;
@@ -71,6 +259,7 @@ private:
     };
 
     ordered_json root_;
+    PlainSchema plain_;
     std::mutex mutex_;
     // Entries are never removed: a schema handed out stays valid.
     std::map<const ordered_json*, std::unique_ptr<Compiled>> compiled_;
@@ -359,6 +548,12 @@ private:
 } // namespace
 
 void checkProfileSchema(const JsonDocument& profile, std::string_view origin) {
+    if (CompiledSchema::instance().plain().accepts(profile)) {
+        // What the plain part accepts, valijson accepts: held in every
+        // build with assertions, as the tests run it.
+        assert(!SchemaChecker(profile).find(profile.root(), CompiledSchema::instance().root(), ""));
+        return;
+    }
     SchemaChecker checker(profile);
     if (const auto defect = checker.find(profile.root(), checker.root(), "")) {
         throw BadInput(std::string(origin) + ": " + *defect);

@@ -2,6 +2,7 @@
 #include "simhost/Journal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -82,15 +83,17 @@ Journal::StringId JournalStore::intern(std::string_view text) {
         } else {
             if (text.size() > chunkLeft) {
                 chunks.push_back(uninitialised(kChunk));
+                chunkFree = chunks.back().get();
                 chunkLeft = kChunk;
             }
-            bytes = chunks.back().get() + (kChunk - chunkLeft);
+            bytes = chunkFree;
+            chunkFree += text.size();
             chunkLeft -= text.size();
         }
         if (bytes != nullptr) {
             std::memcpy(bytes, text.data(), text.size());
         }
-        strings.emplace_back(bytes, text.size());
+        strings.push_back(std::string_view(bytes, text.size()));
         try {
             stringIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(strings[k]); });
         } catch (...) {
@@ -111,9 +114,15 @@ std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
     }
     const std::size_t hash = hashOfIds(ids, 0, ids.size());
     const auto same = [&](std::uint32_t k) {
-        return lists[k].size == ids.size() &&
-               std::equal(ids.begin(), ids.end(),
-                          listItems.begin() + static_cast<std::ptrdiff_t>(lists[k].first));
+        if (lists[k].size != ids.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (listItems[lists[k].first + i] != ids[i]) {
+                return false;
+            }
+        }
+        return true;
     };
     if (const auto found = listIndex.find(hash, same)) {
         return *found;
@@ -121,14 +130,16 @@ std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
     const std::uint32_t id = narrow(lists.size());
     const std::size_t first = listItems.size();
     try {
-        listItems.insert(listItems.end(), ids.begin(), ids.end());
+        for (const Journal::StringId item : ids) {
+            listItems.push_back(item);
+        }
         lists.push_back({first, narrow(ids.size())});
         listIndex.insert(id, hash, [&](std::uint32_t k) {
             return hashOfIds(listItems, lists[k].first, lists[k].size);
         });
     } catch (...) {
-        listItems.resize(first);
-        lists.resize(id);
+        listItems.shrink(first);
+        lists.shrink(id);
         throw;
     }
     return id;
@@ -147,7 +158,7 @@ std::uint32_t JournalStore::internCall(const StoredCall& call) {
         callIndex.insert(id, hash, [&](std::uint32_t k) { return hashOf(calls[k]); });
     } catch (...) {
         calls.pop_back();
-        follows.resize(calls.size());
+        follows.shrink(calls.size());
         throw;
     }
     return id;
@@ -232,31 +243,8 @@ bool JournalStore::matches(const StoredCall& c, Op op, std::optional<Object> obj
     return false;
 }
 
-void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
-                       const CallAnswer& answer) {
-    // Most calls repeat one of the last two, or the call that came two
-    // after the one made two calls ago, as a run asks the same entries for
-    // each accelerator: found without pooling anything (the 10 s bound on
-    // profiles of millions of entries).
-    const std::size_t n = steps.size();
-    std::array<std::uint32_t, 4> candidates{};
-    std::size_t count = 0;
-    if (!repetitions.empty() && repetitions.back().at == n) {
-        const Repetition& open = repetitions.back();
-        candidates[count++] = steps[open.at - open.width + open.partial];
-    }
-    for (std::size_t back = 1; back <= 2 && back <= n; ++back) {
-        candidates[count++] = steps[n - back];
-    }
-    if (lastCalls[1] != kNoCall && follows[lastCalls[1]] != kNoCall) {
-        candidates[count++] = follows[lastCalls[1]];
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (matches(calls[candidates[i]], op, object, args, answer)) {
-            made(candidates[i]);
-            return;
-        }
-    }
+StoredCall JournalStore::stored(Op op, std::optional<Object> object, const CallArgs& args,
+                                const CallAnswer& answer) {
     StoredCall c;
     c.op = op;
     c.object = objectCode(object);
@@ -287,7 +275,105 @@ void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args
     case AnswerKind::Bool:
         break;
     }
-    made(internCall(c));
+    return c;
+}
+
+void JournalStore::add(Op op, std::optional<Object> object, const CallArgs& args,
+                       const CallAnswer& answer) {
+    if (!compact) {
+        if (loose.size() < kLooseCalls) {
+            loose.push_back(stored(op, object, args, answer));
+            ++size;
+            return;
+        }
+        compactCalls();
+    }
+    // Most calls repeat one of the last two, or the call that came two
+    // after the one made two calls ago, as a run asks the same entries for
+    // each accelerator: found without pooling anything (the 10 s bound on
+    // profiles of millions of entries).
+    const std::size_t n = steps.size();
+    std::array<std::uint32_t, 4> candidates{};
+    std::size_t count = 0;
+    if (!repetitions.empty() && repetitions.back().at == n) {
+        const Repetition& open = repetitions.back();
+        candidates[count++] = steps[open.at - open.width + open.partial];
+    }
+    for (std::size_t back = 1; back <= 2 && back <= n; ++back) {
+        candidates[count++] = steps[n - back];
+    }
+    if (lastCalls[1] != kNoCall && follows[lastCalls[1]] != kNoCall) {
+        candidates[count++] = follows[lastCalls[1]];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (matches(calls[candidates[i]], op, object, args, answer)) {
+            made(candidates[i]);
+            return;
+        }
+    }
+    made(internCall(stored(op, object, args, answer)));
+}
+
+void JournalStore::compactCalls() {
+    size = 0;
+    try {
+        for (std::size_t i = 0; i < loose.size(); ++i) {
+            made(internCall(loose[i]));
+        }
+    } catch (...) {
+        size = loose.size();
+        calls.clear();
+        callIndex.clear();
+        follows.clear();
+        lastCalls = {kNoCall, kNoCall};
+        steps.clear();
+        repetitions.clear();
+        throw;
+    }
+    compact = true;
+    loose.clear();
+}
+
+std::size_t JournalStore::distinctLooseCalls() const {
+    IdIndex seen;
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < loose.size(); ++i) {
+        const std::size_t hash = hashOf(loose[i]);
+        if (!seen.find(hash, [&](std::uint32_t k) { return loose[k] == loose[i]; })) {
+            seen.insert(static_cast<std::uint32_t>(i), hash,
+                        [&](std::uint32_t k) { return hashOf(loose[k]); });
+            ++distinct;
+        }
+    }
+    return distinct;
+}
+
+bool JournalStore::reset() {
+    // A table of this many slots (32 KiB) and one chunk are what is kept.
+    constexpr std::size_t kKeptSlots = std::size_t{1} << 13;
+    if (chunks.size() > 1 || (chunks.size() == 1 && chunkFree == nullptr) ||
+        std::max({stringIndex.slots(), listIndex.slots(), callIndex.slots()}) > kKeptSlots) {
+        return false;
+    }
+    size = 0;
+    chunkFree = chunks.empty() ? nullptr : chunks.front().get();
+    chunkLeft = chunks.empty() ? 0 : kChunk;
+    strings.clear();
+    stringIndex.clear();
+    recentStrings = {};
+    recentNext = 0;
+    listItems.clear();
+    lists.clear();
+    listIndex.clear();
+    calls.clear();
+    callIndex.clear();
+    follows.clear();
+    lastCalls = {kNoCall, kNoCall};
+    steps.clear();
+    repetitions.clear();
+    compact = false;
+    loose.clear();
+    return true;
 }
 
 void JournalStore::made(std::uint32_t call) {
@@ -300,28 +386,51 @@ void JournalStore::made(std::uint32_t call) {
 
 } // namespace detail
 
-detail::JournalStore& writableStore(Journal& journal) {
-    if (!journal.store_) {
-        journal.store_ = std::make_unique<detail::JournalStore>();
+namespace {
+
+// The store of a journal gone, emptied, for the next journal to fill.
+std::atomic<detail::JournalStore*> spareStore{nullptr};
+
+void recycle(std::unique_ptr<detail::JournalStore> store) {
+    if (store && store->reset()) {
+        delete spareStore.exchange(store.release()); // NOLINT(cppcoreguidelines-owning-memory)
     }
-    return *journal.store_;
 }
 
-namespace {
 const detail::JournalStore& emptyStore() {
     static const detail::JournalStore* empty = new detail::JournalStore();
     return *empty;
 }
+
 } // namespace
+
+detail::JournalStore& writableStore(Journal& journal) {
+    if (!journal.store_) {
+        std::unique_ptr<detail::JournalStore> spare(spareStore.exchange(nullptr));
+        journal.store_ = spare ? std::move(spare) : std::make_unique<detail::JournalStore>();
+    }
+    return *journal.store_;
+}
 
 Journal::Journal() = default;
 Journal::Journal(Journal&& other) noexcept = default;
-Journal& Journal::operator=(Journal&& other) noexcept = default;
-Journal::~Journal() = default;
+Journal& Journal::operator=(Journal&& other) noexcept {
+    if (this != &other) {
+        recycle(std::move(store_));
+        store_ = std::move(other.store_);
+    }
+    return *this;
+}
+Journal::~Journal() { recycle(std::move(store_)); }
 
 std::size_t Journal::size() const { return store_ ? store_->size : 0; }
-std::size_t Journal::distinctCalls() const { return store_ ? store_->calls.size() : 0; }
-void Journal::clear() { store_.reset(); }
+std::size_t Journal::distinctCalls() const {
+    if (!store_) {
+        return 0;
+    }
+    return store_->compact ? store_->calls.size() : store_->distinctLooseCalls();
+}
+void Journal::clear() { recycle(std::move(store_)); }
 
 std::string_view Journal::string(StringId id) const { return store_->strings.at(id); }
 
@@ -349,7 +458,9 @@ Journal::const_iterator& Journal::const_iterator::operator++() {
 void Journal::const_iterator::load() {
     const detail::JournalStore& s = *store_;
     std::uint32_t call = 0;
-    if (left_ > 0) {
+    if (!s.compact) {
+        call = static_cast<std::uint32_t>(index_);
+    } else if (left_ > 0) {
         call = pattern_[offset_];
         offset_ = (offset_ + 1) % width_;
         if (--left_ == 0) {
@@ -386,7 +497,7 @@ void Journal::const_iterator::load() {
 
 void Journal::const_iterator::fill(Record& record, const detail::JournalStore& s,
                                    std::uint32_t call) {
-    const detail::StoredCall& c = s.calls[call];
+    const detail::StoredCall& c = s.compact ? s.calls[call] : s.loose[call];
     record = Record();
     record.op = c.op;
     if (c.object != 0) {

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +35,50 @@ struct CallAnswer {
     std::optional<Object> object;                   // Handle
     std::string_view name;                          // Name
     const std::vector<std::string>* list = nullptr; // NameList; null is the empty list
+};
+
+// A sequence that grows by chunks of 512 elements, which never move: a
+// deque's memory (no copy and no doubled peak as it grows) indexed by a
+// shift and a mask (the summary's 40 µs of processor time a profile: the
+// deques' indexing cost a tenth of the journal's instructions). Elements are
+// value-initialised, assigned and never destroyed one by one.
+template <class T> class Chunked {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return chunks_[i >> kShift][i & kMask]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+    const T& at(std::size_t i) const {
+        if (i >= size_) {
+            throw std::out_of_range("simhost: no such journal element");
+        }
+        return (*this)[i];
+    }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+
+    void push_back(const T& value) {
+        if ((size_ >> kShift) == chunks_.size()) {
+            chunks_.push_back(std::make_unique<T[]>(kChunk));
+        }
+        (*this)[size_] = value;
+        ++size_;
+    }
+    void pop_back() { --size_; }
+    // Only ever shrinks.
+    void shrink(std::size_t size) { size_ = std::min(size, size_); }
+    // Empty, keeping the first chunk.
+    void clear() {
+        chunks_.resize(std::min<std::size_t>(chunks_.size(), 1));
+        size_ = 0;
+    }
+
+private:
+    static constexpr unsigned kShift = 9;
+    static constexpr std::size_t kChunk = std::size_t{1} << kShift;
+    static constexpr std::size_t kMask = kChunk - 1;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
 };
 
 // A set of ids (below 2^32 - 1) found by the hash of what they stand for:
@@ -71,6 +115,12 @@ public:
         place(id + 1, hash);
         ++size_;
     }
+    // Empty, keeping its slots.
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), 0);
+        size_ = 0;
+    }
+    std::size_t slots() const { return slots_.size(); }
 
 private:
     // Every bit of the hash reaches the low bits that pick a slot.
@@ -126,6 +176,12 @@ struct Repetition {
 };
 
 struct JournalStore {
+    // Empty, keeping the memory of a small journal for the next: a run of
+    // the filler on a small host made one a run, and reserved its chunk and
+    // grew its tables anew each time (the summary's 40 µs of processor time
+    // a profile). False when it is too large to keep.
+    bool reset();
+
     // The call made, as the journal keeps it.
     void add(Op op, std::optional<Object> object, const CallArgs& args, const CallAnswer& answer);
 
@@ -143,10 +199,28 @@ struct JournalStore {
 
     std::size_t size = 0; // calls, each repetition counted
 
-    // Strings: their bytes in chunks that never move, viewed by number.
+    // A journal of up to kLooseCalls calls keeps them one after another as
+    // they come (`loose`), its strings pooled all the same; past that, they
+    // are kept once each as `steps` and repetitions of them. Most runs are
+    // small, and finding a call among those kept was most of their
+    // journal's cost (the summary's 40 µs of processor time a profile).
+    static constexpr std::size_t kLooseCalls = 4096;
+    bool compact = false;
+    Chunked<StoredCall> loose;
+    // Turns the loose calls into steps; as it was, on an exception.
+    void compactCalls();
+    std::size_t distinctLooseCalls() const;
+    // `call`'s strings pooled.
+    StoredCall stored(Op op, std::optional<Object> object, const CallArgs& args,
+                      const CallAnswer& answer);
+
+    // Strings: their bytes in chunks that never move, viewed by number. A
+    // string longer than a quarter chunk has a chunk of its own; the others
+    // fill the current one.
     std::vector<std::unique_ptr<char[]>> chunks;
+    char* chunkFree = nullptr; // in the current chunk
     std::size_t chunkLeft = 0;
-    std::deque<std::string_view> strings;
+    Chunked<std::string_view> strings;
     IdIndex stringIndex;
     // The last strings pooled: a run passes the same name to call after
     // call (the 10 s bound on profiles with 150 KB names).
@@ -154,23 +228,23 @@ struct JournalStore {
     std::size_t recentNext = 0;
 
     // Lists of names: runs of string numbers.
-    std::deque<Journal::StringId> listItems;
+    Chunked<Journal::StringId> listItems;
     struct List {
         std::size_t first;
         std::uint32_t size;
     };
-    std::deque<List> lists;
+    Chunked<List> lists;
     IdIndex listIndex;
 
-    std::deque<StoredCall> calls;
+    Chunked<StoredCall> calls;
     IdIndex callIndex;
     // By call: the call made two after it when it was last made.
-    std::deque<std::uint32_t> follows;
+    Chunked<std::uint32_t> follows;
     // The last call made and the one before.
     std::array<std::uint32_t, 2> lastCalls{kNoCall, kNoCall};
 
-    std::deque<std::uint32_t> steps;
-    std::deque<Repetition> repetitions;
+    Chunked<std::uint32_t> steps;
+    Chunked<Repetition> repetitions;
 };
 
 } // namespace detail

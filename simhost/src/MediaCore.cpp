@@ -70,11 +70,19 @@ class SimPolicy final : public Zorvel::Proc::IPolicyEx, public Counted {
 public:
     explicit SimPolicy(Object side) : Counted(side) {}
 
+    // The answer is worked out once, after the call is counted (which may
+    // change the media core), for the journal and the caller alike: the
+    // refusals' lookup, twice, was a fifth of the call (the summary's 40 µs
+    // of processor time a profile).
     bool IsImplDisabled(const std::string& entry, const std::string& implName) override {
+        std::optional<bool> refused;
         enter(
             Op::IsImplDisabled, identity(), [&] { return textArgs(entry, implName); },
-            [&] { return boolAnswer(refuses(entry, implName)); });
-        return refuses(entry, implName);
+            [&] {
+                refused = refuses(entry, implName);
+                return boolAnswer(*refused);
+            });
+        return refused ? *refused : refuses(entry, implName);
     }
 
 private:
