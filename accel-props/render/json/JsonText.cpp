@@ -1,8 +1,10 @@
 // JSON written directly, escaped as nlohmann's serializer escapes it.
 #include "render/json/JsonText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace accelprops {
 namespace {
@@ -52,139 +54,199 @@ long sequence(std::string_view text, std::size_t at) {
     return static_cast<long>(length);
 }
 
+// Whether none of eight bytes needs more than a copy (each printable ASCII
+// but " and \): the plain runs of long names and entries eight bytes at a
+// time (JSON Lines within 10 % of the json summary's cost).
+bool allPlain(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    // A zero byte of `v`; of `w`, a byte below 0x20: exact as to whether there is any.
+    const auto zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t control = (w - 0x20 * kOnes) & ~w & kHigh;
+    return ((w & kHigh) | control | zero(w ^ ('"' * kOnes)) | zero(w ^ ('\\' * kOnes))) == 0;
+}
+
+} // namespace
+
 // `text` in double quotes as nlohmann's serializer writes it (ensure_ascii
 // off, error_handler_t::replace): " and \ and the control bytes escaped,
 // \b \f \n \r \t short, the others as \u00xx; every other well-formed
 // sequence as it is; the bytes that lead a sequence that is not well formed
 // replaced by one U+FFFD, the byte that breaks it read again.
-void appendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // A run of bytes written as they are, at once.
-        const std::size_t start = i;
-        while (i < text.size() && kPlain[static_cast<unsigned char>(text[i])]) {
-            ++i;
+void JsonLine::quoted(std::string_view text) {
+    // What is written is never shorter than the text and its quotes.
+    if (limit_ != std::string::npos && text.size() + 2 > limit_ - std::min(used_, limit_)) {
+        throw JsonLineTooLong("a JSON line longer than its limit");
+    }
+    // At most six bytes a byte (\u00xx), and the quotes.
+    char* out = room(6 * text.size() + 2);
+    *out++ = '"';
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    while (in != end) {
+        // A run of bytes written as they are.
+        std::uint64_t eight = 0;
+        while (end - in >= 8 && (std::memcpy(&eight, in, 8), allPlain(eight))) {
+            std::memcpy(out, in, 8);
+            in += 8;
+            out += 8;
         }
-        out.append(text, start, i - start);
-        if (i == text.size()) {
+        while (in != end && kPlain[static_cast<unsigned char>(*in)]) {
+            *out++ = *in++;
+        }
+        if (in == end) {
             break;
         }
-        const char c = text[i];
+        const char c = *in;
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
-            const long n = sequence(text, i);
+            const long n = sequence(text, static_cast<std::size_t>(in - text.data()));
             if (n > 0) {
-                out.append(text, i, static_cast<std::size_t>(n));
+                std::memcpy(out, in, static_cast<std::size_t>(n));
+                out += n;
             } else {
-                out += kReplacement;
+                std::memcpy(out, kReplacement.data(), kReplacement.size());
+                out += kReplacement.size();
             }
-            i += static_cast<std::size_t>(n > 0 ? n : -n);
+            in += n > 0 ? n : -n;
             continue;
         }
-        ++i;
+        ++in;
+        const auto escape = [&out](char letter) {
+            *out++ = '\\';
+            *out++ = letter;
+        };
         switch (c) {
         case '"':
-            out += "\\\"";
+            escape('"');
             break;
         case '\\':
-            out += "\\\\";
+            escape('\\');
             break;
         case '\b':
-            out += "\\b";
+            escape('b');
             break;
         case '\f':
-            out += "\\f";
+            escape('f');
             break;
         case '\n':
-            out += "\\n";
+            escape('n');
             break;
         case '\r':
-            out += "\\r";
+            escape('r');
             break;
         case '\t':
-            out += "\\t";
+            escape('t');
             break;
         default:
             if (byte < 0x20) {
                 constexpr std::string_view kHex = "0123456789abcdef";
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0xF];
+                std::memcpy(out, "\\u00", 4);
+                out[4] = kHex[byte >> 4];
+                out[5] = kHex[byte & 0xF];
+                out += 6;
             } else {
-                out += c;
+                *out++ = c;
             }
         }
     }
-    out += '"';
+    *out++ = '"';
+    done(out);
 }
 
-} // namespace
+char* JsonLine::grow(std::size_t n) {
+    if (used_ > limit_) {
+        throw JsonLineTooLong("a JSON line longer than its limit");
+    }
+    // Twice the room, from that of a usual line on, but not past the limit
+    // and what is asked now: at most about twice the limit is held.
+    constexpr std::size_t kFirstRoom = 16384;
+    std::size_t size = std::max(2 * text_.size(), kFirstRoom);
+    if (limit_ != std::string::npos) {
+        size = std::min(size, limit_ + n);
+    }
+    text_.resize(std::max(size, used_ + n));
+    return &text_[used_];
+}
+
+void JsonLine::put(std::string_view bytes) {
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+std::string JsonLine::take() {
+    if (used_ > limit_) {
+        throw JsonLineTooLong("a JSON line longer than its limit");
+    }
+    text_.resize(used_);
+    used_ = 0;
+    return std::move(text_);
+}
 
 void JsonLine::item() {
     if (!first_) {
-        text_ += ',';
+        put(',');
     }
     first_ = false;
 }
 
 JsonLine& JsonLine::open() {
     item();
-    text_ += '{';
+    put('{');
     first_ = true;
     return *this;
 }
 
 JsonLine& JsonLine::close() {
-    text_ += '}';
+    put('}');
     first_ = false;
     return *this;
 }
 
 JsonLine& JsonLine::openArray() {
     item();
-    text_ += '[';
+    put('[');
     first_ = true;
     return *this;
 }
 
 JsonLine& JsonLine::closeArray() {
-    text_ += ']';
+    put(']');
     first_ = false;
     return *this;
 }
 
 JsonLine& JsonLine::key(std::string_view name) {
     item();
-    appendQuoted(text_, name);
-    text_ += ':';
+    quoted(name);
+    put(':');
     first_ = true;
     return *this;
 }
 
 JsonLine& JsonLine::string(std::string_view text) {
     item();
-    appendQuoted(text_, text);
+    quoted(text);
     return *this;
 }
 
 JsonLine& JsonLine::number(std::uint64_t n) {
     item();
-    std::array<char, 20> digits{};
-    auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    text_.append(digits.data(), end);
+    constexpr std::size_t kDigits = 20;
+    char* const out = room(kDigits);
+    done(std::to_chars(out, out + kDigits, n).ptr);
     return *this;
 }
 
 JsonLine& JsonLine::boolean(bool b) {
     item();
-    text_ += b ? "true" : "false";
+    put(b ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
 JsonLine& JsonLine::null() {
     item();
-    text_ += "null";
+    put("null");
     return *this;
 }
 

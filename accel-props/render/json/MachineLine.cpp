@@ -15,7 +15,7 @@ namespace {
 // The members of every line before "map": its file and how its run ended.
 JsonLine lineOf(const std::string& path, const char* end, const std::string* stage,
                 const std::string* message) {
-    JsonLine line;
+    JsonLine line(kMaxLineBytes);
     line.open().key("file").string(path).key("end").string(end).key("stage");
     stage != nullptr ? line.string(*stage) : line.null();
     line.key("message");
