@@ -85,6 +85,7 @@ std::string runMachine(const std::string& path, Rendered rendered) {
     machine = Machine();
     machine.ending = MachineEnd::InternalError;
     machine.message = std::move(failure);
+    machine.reasons.fill(Reason::Interrupted); // no key held, as counted
     return unranMachine(path, rendered, std::move(machine));
 }
 

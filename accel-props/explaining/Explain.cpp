@@ -35,7 +35,35 @@ struct PolicyAnswers {
     std::size_t refused = 0; // answers, repeats included
     // Detail::Entries: each entry once, in the order first asked.
     std::vector<std::pair<StringId, Judged>> entries;
-    std::unordered_map<StringId, std::size_t> at; // index in `entries`
+    // The index in `entries` of each, once there are more than kScanned.
+    std::unordered_map<StringId, std::size_t> at;
+
+    // A few entries are looked for one by one, not hashed: no node per
+    // entry (JSON Lines within 10 % of the json summary's cost).
+    static constexpr std::size_t kScanned = 32;
+
+    // The index of `entry` in `entries`, added as refused or not if new.
+    std::size_t indexOf(StringId entry, bool isRefused) {
+        if (entries.size() < kScanned) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].first == entry) {
+                    return i;
+                }
+            }
+        } else {
+            if (at.empty()) {
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    at.emplace(entries[i].first, i);
+                }
+            }
+            const auto [found, fresh] = at.try_emplace(entry, entries.size());
+            if (!fresh) {
+                return found->second;
+            }
+        }
+        entries.emplace_back(entry, Judged{{}, isRefused, 0});
+        return entries.size() - 1;
+    }
 };
 
 // What the host answered in one run, by question: each distinct question
@@ -145,11 +173,7 @@ private:
             return;
         }
         if (!last_.entry || policy.entries[*last_.entry].first != entry) {
-            const auto [at, fresh] = policy.at.try_emplace(entry, policy.entries.size());
-            if (fresh) {
-                policy.entries.emplace_back(entry, Judged{{}, refused, 0});
-            }
-            last_.entry = at->second;
+            last_.entry = policy.indexOf(entry, refused);
         }
         ++policy.entries[*last_.entry].second.times;
     }

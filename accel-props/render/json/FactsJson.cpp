@@ -74,12 +74,13 @@ ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& ac
 void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplanation& accelerator,
                 const Explanation& property) {
     const AcceleratorFacts& f = accelerator.facts;
-    const auto bySide = [&line](const char* name, const auto& write) {
-        line.key(name).open();
-        for (const Side side : {Side::Decoder, Side::Encoder}) {
-            line.key(sideName(side));
-            write(side);
-        }
+    // The keys of the code as literals, written without escaping (JSON
+    // Lines within 10 % of the json summary's cost).
+    const auto bySide = [&line](const auto& name, const auto& write) {
+        line.key(name).open().key("decoder");
+        write(Side::Decoder);
+        line.key("encoder");
+        write(Side::Encoder);
         line.close();
     };
     line.open().key("implName");

@@ -6,6 +6,16 @@
 #include <charconv>
 #include <cstring>
 
+// Sixteen bytes of a string looked at at once where the processor has SSE2
+// (every x86-64): JSON Lines within 10 % of the json summary's cost.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+# define ACCEL_PROPS_SSE2
+# include <emmintrin.h>
+# ifdef _MSC_VER
+#  include <intrin.h>
+# endif
+#endif
+
 namespace accelprops {
 namespace {
 
@@ -66,6 +76,19 @@ bool allPlain(std::uint64_t w) {
     return ((w & kHigh) | control | zero(w ^ ('"' * kOnes)) | zero(w ^ ('\\' * kOnes))) == 0;
 }
 
+#ifdef ACCEL_PROPS_SSE2
+// The index of the lowest bit set of `mask`, not 0.
+std::size_t lowestBit(unsigned mask) {
+# ifdef _MSC_VER
+    unsigned long index = 0;
+    _BitScanForward(&index, mask);
+    return index;
+# else
+    return static_cast<std::size_t>(__builtin_ctz(mask));
+# endif
+}
+#endif
+
 } // namespace
 
 // `text` in double quotes as nlohmann's serializer writes it (ensure_ascii
@@ -75,30 +98,55 @@ bool allPlain(std::uint64_t w) {
 // replaced by one U+FFFD, the byte that breaks it read again.
 void JsonLine::quoted(std::string_view text) {
     // What is written is never shorter than the text and its quotes.
-    if (limit_ != std::string::npos && text.size() + 2 > limit_ - std::min(used_, limit_)) {
+    if (limit_ != std::string::npos &&
+        text.size() + 2 > limit_ - std::min(text_.size() + fill_, limit_)) {
         throw JsonLineTooLong("a JSON line longer than its limit");
     }
-    // At most six bytes a byte (\u00xx), and the quotes.
-    char* out = room(6 * text.size() + 2);
+    // The most that one round of the loop writes, sixteen bytes, and the quote.
+    constexpr std::size_t kRound = 17;
+    char* out = room(kRound);
+    const char* const last = buffer_.data() + kBuffer - kRound;
     *out++ = '"';
     const char* in = text.data();
     const char* const end = in + text.size();
     while (in != end) {
-        // A run of bytes written as they are.
+        if (out > last) {
+            done(out);
+            out = spill();
+        }
+#ifdef ACCEL_PROPS_SSE2
+        // Sixteen bytes at once: copied, and as many kept as are plain.
+        if (end - in >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            // Signed: the bytes from 0x80 on are below 0x20 too.
+            const __m128i escaped =
+                _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(escaped));
+            const std::size_t plain = mask == 0 ? 16 : lowestBit(mask);
+            in += plain;
+            out += plain;
+            if (mask == 0) {
+                continue;
+            }
+        }
+#endif
+        // Eight bytes written as they are, at once.
         std::uint64_t eight = 0;
-        while (end - in >= 8 && (std::memcpy(&eight, in, 8), allPlain(eight))) {
+        if (end - in >= 8 && (std::memcpy(&eight, in, 8), allPlain(eight))) {
             std::memcpy(out, in, 8);
             in += 8;
             out += 8;
-        }
-        while (in != end && kPlain[static_cast<unsigned char>(*in)]) {
-            *out++ = *in++;
-        }
-        if (in == end) {
-            break;
+            continue;
         }
         const char c = *in;
         const auto byte = static_cast<unsigned char>(c);
+        if (kPlain[byte]) {
+            *out++ = *in++;
+            continue;
+        }
         if (byte >= 0x80) {
             const long n = sequence(text, static_cast<std::size_t>(in - text.data()));
             if (n > 0) {
@@ -138,56 +186,42 @@ void JsonLine::quoted(std::string_view text) {
         case '\t':
             escape('t');
             break;
-        default:
-            if (byte < 0x20) {
-                constexpr std::string_view kHex = "0123456789abcdef";
-                std::memcpy(out, "\\u00", 4);
-                out[4] = kHex[byte >> 4];
-                out[5] = kHex[byte & 0xF];
-                out += 6;
-            } else {
-                *out++ = c;
-            }
+        default: {
+            constexpr std::string_view kHex = "0123456789abcdef";
+            std::memcpy(out, "\\u00", 4);
+            out[4] = kHex[byte >> 4];
+            out[5] = kHex[byte & 0xF];
+            out += 6;
+        }
         }
     }
     *out++ = '"';
     done(out);
 }
 
-char* JsonLine::grow(std::size_t n) {
-    if (used_ > limit_) {
+char* JsonLine::spill() {
+    if (text_.size() + fill_ > limit_) {
         throw JsonLineTooLong("a JSON line longer than its limit");
     }
-    // Twice the room, from that of a usual line on, but not past the limit
-    // and what is asked now: at most about twice the limit is held.
+    // The room of a usual line at once; doubling from it, a line of the
+    // limit is held in that much.
     constexpr std::size_t kFirstRoom = 16384;
-    std::size_t size = std::max(2 * text_.size(), kFirstRoom);
-    if (limit_ != std::string::npos) {
-        size = std::min(size, limit_ + n);
+    if (text_.capacity() < kFirstRoom) {
+        text_.reserve(kFirstRoom);
     }
-    text_.resize(std::max(size, used_ + n));
-    return &text_[used_];
+    text_.append(buffer_.data(), fill_);
+    fill_ = 0;
+    return buffer_.data();
 }
 
 void JsonLine::put(std::string_view bytes) {
     std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-    used_ += bytes.size();
+    fill_ += bytes.size();
 }
 
 std::string JsonLine::take() {
-    if (used_ > limit_) {
-        throw JsonLineTooLong("a JSON line longer than its limit");
-    }
-    text_.resize(used_);
-    used_ = 0;
+    spill();
     return std::move(text_);
-}
-
-void JsonLine::item() {
-    if (!first_) {
-        put(',');
-    }
-    first_ = false;
 }
 
 JsonLine& JsonLine::open() {

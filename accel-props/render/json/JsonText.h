@@ -3,8 +3,10 @@
 // refused, so that a name of any bytes from a profile can be written.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,7 +36,7 @@ class JsonLine {
 public:
     JsonLine() = default;
     // At most `limit` bytes: beyond them, writing or take() throws
-    // JsonLineTooLong, having held at most about twice the limit.
+    // JsonLineTooLong, having held no more than the limit.
     explicit JsonLine(std::size_t limit) : limit_(limit) {}
 
     JsonLine& open();
@@ -42,6 +44,20 @@ public:
     JsonLine& openArray();
     JsonLine& closeArray();
     JsonLine& key(std::string_view name);
+    // A key written in the code, of printable ASCII but " and \: copied as
+    // it is (JSON Lines within 10 % of the json summary's cost).
+    template <std::size_t N> JsonLine& key(const char (&name)[N]) {
+        static_assert(N + 3 <= kBuffer, "a key of the code fits the buffer");
+        item();
+        char* out = room(N + 2);
+        out[0] = '"';
+        std::memcpy(out + 1, name, N - 1);
+        out[N] = '"';
+        out[N + 1] = ':';
+        fill_ += N + 2;
+        first_ = true;
+        return *this;
+    }
     JsonLine& string(std::string_view text);
     JsonLine& number(std::uint64_t n);
     JsonLine& boolean(bool b);
@@ -50,23 +66,33 @@ public:
     std::string take();
 
 private:
-    void item(); // before a member or an item: the comma after the one before
-    // Room for `n` more bytes, written from the returned pointer on; the
-    // bytes written are then counted by done().
-    char* room(std::size_t n) { return used_ + n <= text_.size() ? &text_[used_] : grow(n); }
-    char* grow(std::size_t n);
-    void done(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+    // Bytes are written to the buffer, and moved to the line a buffer at a
+    // time: no std::string append per piece (JSON Lines within 10 % of the
+    // json summary's cost).
+    static constexpr std::size_t kBuffer = 2048;
+
+    // before a member or an item: the comma after the one before
+    void item() {
+        if (!first_) {
+            put(',');
+        }
+        first_ = false;
+    }
+    // Room for `n` bytes (at most kBuffer) from the returned pointer on,
+    // counted once written by done() or in fill_.
+    char* room(std::size_t n) { return fill_ + n <= kBuffer ? buffer_.data() + fill_ : spill(); }
+    char* spill(); // the buffer moved to the line: it is all room again
+    void done(const char* end) { fill_ = static_cast<std::size_t>(end - buffer_.data()); }
     void put(char c) {
         *room(1) = c;
-        ++used_;
+        ++fill_;
     }
     void put(std::string_view bytes);
     void quoted(std::string_view text);
 
-    // Written up to used_, the rest room to write in: no std::string append
-    // per piece (JSON Lines within 10 % of the json summary's cost).
-    std::string text_;
-    std::size_t used_ = 0;
+    std::array<char, kBuffer> buffer_;
+    std::size_t fill_ = 0;
+    std::string text_; // the line up to the buffer
     std::size_t limit_ = std::string::npos;
     bool first_ = true; // in the container just opened, or after a key
 };
