@@ -61,6 +61,9 @@ struct PolicyAnswers {
                 return found->second;
             }
         }
+        if (entries.empty()) {
+            entries.reserve(kScanned / 4); // the few a name usually files at once
+        }
         entries.emplace_back(entry, Judged{{}, isRefused, 0});
         return entries.size() - 1;
     }
@@ -230,7 +233,22 @@ std::array<ImplNames, 2> implNamesOf(const Journal& calls, const Answers& answer
 // filler asks about it.
 // `shared`: the judged entries already listed, by side and name, which the
 // accelerators of one name share.
-using SharedJudged = std::map<std::pair<std::size_t, StringId>, JudgedList>;
+// At most one per side and accelerator: looked for one by one, no node
+// each (JSON Lines within 10 % of the json summary's cost).
+class SharedJudged {
+public:
+    JudgedList& operator[](std::pair<std::size_t, StringId> sideAndName) {
+        for (auto& [key, list] : lists_) {
+            if (key == sideAndName) {
+                return list;
+            }
+        }
+        return lists_.emplace_back(sideAndName, JudgedList()).second;
+    }
+
+private:
+    std::vector<std::pair<std::pair<std::size_t, StringId>, JudgedList>> lists_;
+};
 AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Accelerator& a,
                          std::size_t sharing, SharedJudged& shared) {
     AcceleratorFacts facts;

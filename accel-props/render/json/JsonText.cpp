@@ -67,13 +67,29 @@ long sequence(std::string_view text, std::size_t at) {
 // Whether none of eight bytes needs more than a copy (each printable ASCII
 // but " and \): the plain runs of long names and entries eight bytes at a
 // time (JSON Lines within 10 % of the json summary's cost).
-bool allPlain(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
+template <typename Word> bool allPlain(Word w) {
+    constexpr Word kOnes = ~Word{0} / 0xFF;
+    constexpr Word kHigh = kOnes * 0x80;
     // A zero byte of `v`; of `w`, a byte below 0x20: exact as to whether there is any.
-    const auto zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    const std::uint64_t control = (w - 0x20 * kOnes) & ~w & kHigh;
-    return ((w & kHigh) | control | zero(w ^ ('"' * kOnes)) | zero(w ^ ('\\' * kOnes))) == 0;
+    const auto zero = [](Word v) -> Word { return (v - kOnes) & ~v & kHigh; };
+    const Word control = (w - kOnes * 0x20) & ~w & kHigh;
+    return ((w & kHigh) | control | zero(w ^ (kOnes * '"')) | zero(w ^ (kOnes * '\\'))) == 0;
+}
+
+// The `size` bytes from `in`, 4 to 16 of them, as two words that may
+// overlap: copied to `out` when all are plain. Short strings and the ends
+// of long ones without a byte at a time.
+template <typename Word> bool copiedPlain(const char* in, std::size_t size, char* out) {
+    Word first = 0;
+    Word second = 0;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&second, in + size - sizeof second, sizeof second);
+    if (!allPlain(first) || !allPlain(second)) {
+        return false;
+    }
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + size - sizeof second, &second, sizeof second);
+    return true;
 }
 
 #ifdef ACCEL_PROPS_SSE2
@@ -133,13 +149,24 @@ void JsonLine::quoted(std::string_view text) {
             }
         }
 #endif
+        const auto left = static_cast<std::size_t>(end - in);
+#ifndef ACCEL_PROPS_SSE2
         // Eight bytes written as they are, at once.
         std::uint64_t eight = 0;
-        if (end - in >= 8 && (std::memcpy(&eight, in, 8), allPlain(eight))) {
+        if (left >= 16 && (std::memcpy(&eight, in, 8), allPlain(eight))) {
             std::memcpy(out, in, 8);
             in += 8;
             out += 8;
             continue;
+        }
+#endif
+        // The last 4 to 15 bytes at once, when all are plain.
+        if (left < 16 && left >= 4 &&
+            (left >= 8 ? copiedPlain<std::uint64_t>(in, left, out)
+                       : copiedPlain<std::uint32_t>(in, left, out))) {
+            in = end;
+            out += left;
+            break;
         }
         const char c = *in;
         const auto byte = static_cast<unsigned char>(c);
@@ -215,8 +242,27 @@ char* JsonLine::spill() {
 }
 
 void JsonLine::put(std::string_view bytes) {
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    while (bytes.size() > kBuffer - fill_) {
+        const std::size_t part = kBuffer - fill_;
+        std::memcpy(buffer_.data() + fill_, bytes.data(), part);
+        fill_ = kBuffer;
+        spill();
+        bytes.remove_prefix(part);
+    }
+    std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
     fill_ += bytes.size();
+}
+
+JsonLine& JsonLine::repeat(std::size_t from, std::size_t to) {
+    spill();
+    if (text_.size() + (to - from) > limit_) {
+        throw JsonLineTooLong("a JSON line longer than its limit");
+    }
+    // From the line onto its end: std::string copies from itself before
+    // letting go of the bytes it moves.
+    text_.append(text_, from, to - from);
+    first_ = false;
+    return *this;
 }
 
 std::string JsonLine::take() {
@@ -261,6 +307,29 @@ JsonLine& JsonLine::key(std::string_view name) {
 JsonLine& JsonLine::string(std::string_view text) {
     item();
     quoted(text);
+    return *this;
+}
+
+JsonLine& JsonLine::plainKey(std::string_view name) {
+    plainString(name);
+    put(':');
+    first_ = true;
+    return *this;
+}
+
+JsonLine& JsonLine::plainString(std::string_view text) {
+    item();
+    if (text.size() + 2 > kBuffer) {
+        put('"');
+        put(text);
+        put('"');
+        return *this;
+    }
+    char* const out = room(text.size() + 2);
+    out[0] = '"';
+    std::memcpy(out + 1, text.data(), text.size());
+    out[text.size() + 1] = '"';
+    fill_ += text.size() + 2;
     return *this;
 }
 

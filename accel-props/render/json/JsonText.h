@@ -59,9 +59,18 @@ public:
         return *this;
     }
     JsonLine& string(std::string_view text);
+    // A key or a string of the program's own (the filler's keys, the
+    // reason codes), of printable ASCII but " and \: copied as it is.
+    JsonLine& plainKey(std::string_view name);
+    JsonLine& plainString(std::string_view text);
     JsonLine& number(std::uint64_t n);
     JsonLine& boolean(bool b);
     JsonLine& null();
+
+    // How many bytes were written; the bytes [from, to) of them written
+    // again, as the next value or member.
+    std::size_t size() const { return text_.size() + fill_; }
+    JsonLine& repeat(std::size_t from, std::size_t to);
 
     std::string take();
 
