@@ -25,6 +25,7 @@
 #include "reading/Profile.h"
 #include "render/html/MachinePage.h"
 #include "render/html/SummaryPage.h"
+#include "render/json/JsonText.h"
 #include "render/json/MachineLine.h"
 #include "render/json/SummaryJson.h"
 #include "render/text/SummaryText.h"
@@ -43,28 +44,49 @@ namespace {
 // or its page in a site (the full explanations are here, not in the tally).
 enum class Rendered { Nothing, Line, Page };
 
-// One profile, in a worker: read and run as a single run would.
+// The machine of a profile that could not be read, or run to its line or
+// page: its line or page says how it ended.
+std::string unranMachine(const std::string& path, Rendered rendered, Machine&& machine) {
+    if (rendered == Rendered::Line) {
+        machine.line = unranLine(path, machine);
+    } else if (rendered == Rendered::Page) {
+        machine.page = unranPage(path, MachineLists::endList(machine.ending), machine.message);
+    }
+    return serialize(std::move(machine));
+}
+
+// One profile, in a worker: read and run as a single run would. A machine
+// whose explanations or line do not fit in memory, or whose line is longer
+// than kMaxLineBytes, ends as an internal error.
 std::string runMachine(const std::string& path, Rendered rendered) {
     Machine machine;
     std::optional<Profile> profile = loadMachineProfile(path, machine);
     if (!profile) {
+        return unranMachine(path, rendered, std::move(machine));
+    }
+    std::string failure;
+    try {
+        const RunInfo info{path, profile->description, ACCEL_PROPS_VERSION};
+        const Outcome outcome = runFiller(
+            std::move(*profile), rendered == Rendered::Nothing ? Detail::Values : Detail::Entries);
+        machine = machineOf(outcome);
         if (rendered == Rendered::Line) {
-            machine.line = unranLine(path, machine);
+            machine.line = machineLine(path, machine, outcome);
         } else if (rendered == Rendered::Page) {
-            machine.page = unranPage(path, MachineLists::endList(machine.ending), machine.message);
+            machine.page = machinePage(info, outcome);
         }
-        return serialize(machine);
+        return serialize(std::move(machine));
+    } catch (const JsonLineTooLong&) {
+        failure = "its JSON line is longer than " + std::to_string(kMaxLineBytes >> 20) +
+                  " MiB, the limit of a line";
+    } catch (const std::bad_alloc&) {
+        failure = "out of memory";
     }
-    const RunInfo info{path, profile->description, ACCEL_PROPS_VERSION};
-    const Outcome outcome = runFiller(
-        std::move(*profile), rendered == Rendered::Nothing ? Detail::Values : Detail::Entries);
-    machine = machineOf(outcome);
-    if (rendered == Rendered::Line) {
-        machine.line = machineLine(path, machine, outcome);
-    } else if (rendered == Rendered::Page) {
-        machine.page = machinePage(info, outcome);
-    }
-    return serialize(machine);
+    machine = Machine();
+    machine.ending = MachineEnd::InternalError;
+    machine.message = std::move(failure);
+    machine.reasons.fill(Reason::Interrupted); // no key held, as counted
+    return unranMachine(path, rendered, std::move(machine));
 }
 
 bool stderrIsTerminal() {
@@ -217,7 +239,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                     machine.message = result.death;
                     machine.line = lines ? unranLine(path, machine) : "";
                 } else {
-                    machine = deserialize(result.payload);
+                    machine = deserialize(std::move(result.payload));
                 }
                 tally.add(path, machine);
                 if (site) {

@@ -67,7 +67,38 @@ struct PolicyAnswers {
     std::size_t refused = 0; // answers, repeats included
     // Detail::Entries: each entry once, in the order first asked.
     std::vector<std::pair<StringId, Judged>> entries;
-    std::unordered_map<StringId, std::size_t> at; // index in `entries`
+    // The index in `entries` of each, once there are more than kScanned.
+    std::unordered_map<StringId, std::size_t> at;
+
+    // A few entries are looked for one by one, not hashed: no node per
+    // entry (JSON Lines within 10 % of the json summary's cost).
+    static constexpr std::size_t kScanned = 32;
+
+    // The index of `entry` in `entries`, added as refused or not if new.
+    std::size_t indexOf(StringId entry, bool isRefused) {
+        if (entries.size() < kScanned) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].first == entry) {
+                    return i;
+                }
+            }
+        } else {
+            if (at.empty()) {
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    at.emplace(entries[i].first, i);
+                }
+            }
+            const auto [found, fresh] = at.try_emplace(entry, entries.size());
+            if (!fresh) {
+                return found->second;
+            }
+        }
+        if (entries.empty()) {
+            entries.reserve(kScanned / 4); // the few a name usually files at once
+        }
+        entries.emplace_back(entry, Judged{{}, isRefused, 0});
+        return entries.size() - 1;
+    }
 };
 
 // What the host answered in one run, by question: each distinct question
@@ -176,11 +207,7 @@ private:
             return;
         }
         if (!last_.entry || policy.entries[*last_.entry].first != entry) {
-            const auto [at, fresh] = policy.at.try_emplace(entry, policy.entries.size());
-            if (fresh) {
-                policy.entries.emplace_back(entry, Judged{{}, refused, 0});
-            }
-            last_.entry = at->second;
+            last_.entry = policy.indexOf(entry, refused);
         }
         ++policy.entries[*last_.entry].second.times;
     }
@@ -237,7 +264,22 @@ std::array<ImplNames, 2> implNamesOf(const Journal& calls, const Answers& answer
 // filler asks about it.
 // `shared`: the judged entries already listed, by side and name, which the
 // accelerators of one name share.
-using SharedJudged = std::map<std::pair<std::size_t, StringId>, JudgedList>;
+// At most one per side and accelerator: looked for one by one, no node
+// each (JSON Lines within 10 % of the json summary's cost).
+class SharedJudged {
+public:
+    JudgedList& operator[](std::pair<std::size_t, StringId> sideAndName) {
+        for (auto& [key, list] : lists_) {
+            if (key == sideAndName) {
+                return list;
+            }
+        }
+        return lists_.emplace_back(sideAndName, JudgedList()).second;
+    }
+
+private:
+    std::vector<std::pair<std::pair<std::size_t, StringId>, JudgedList>> lists_;
+};
 AcceleratorFacts factsOf(const Journal& calls, const Answers& answers, const Accelerator& a,
                          std::size_t sharing, SharedJudged& shared) {
     AcceleratorFacts facts;

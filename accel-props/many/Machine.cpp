@@ -80,14 +80,23 @@ Machine machineOf(const Outcome& outcome) {
     return machine;
 }
 
-std::string serialize(const Machine& machine) {
-    std::size_t size =
-        1 + 4 + machine.message.size() + 4 + machine.line.size() + 4 + machine.page.size();
+namespace {
+
+// A machine's bytes: its line first, as it is, then the rest and the
+// rest's size, so that the line is neither copied into the bytes of a
+// machine nor out of them (the line of up to kMaxLineBytes, held twice at
+// most, and JSON Lines within 10 % of the json summary's cost).
+std::size_t restSize(const Machine& machine) {
+    std::size_t size = 1 + 4 + machine.message.size() + 4 + machine.page.size() + 4;
     for (const auto& value : machine.values) {
         size += 2 + 4 + (value ? value->size() : 0);
     }
-    std::string out;
-    out.reserve(size);
+    return size;
+}
+
+void putRest(std::string& out, const Machine& machine) {
+    const std::size_t lineSize = out.size();
+    out.reserve(lineSize + restSize(machine));
     out += static_cast<char>(machine.ending);
     putBytes(out, machine.message);
     for (std::size_t k = 0; k < kKeys; ++k) {
@@ -95,17 +104,41 @@ std::string serialize(const Machine& machine) {
         out += machine.values[k] ? '1' : '0';
         putBytes(out, machine.values[k].value_or(""));
     }
-    putBytes(out, machine.line);
     putBytes(out, machine.page);
+    const auto rest = static_cast<std::uint32_t>(out.size() - lineSize);
+    out.append(reinterpret_cast<const char*>(&rest), sizeof rest);
+}
+
+} // namespace
+
+std::string serialize(const Machine& machine) {
+    std::string out;
+    out.reserve(machine.line.size() + restSize(machine));
+    out += machine.line;
+    putRest(out, machine);
     return out;
 }
 
-Machine deserialize(const std::string& bytes) {
+std::string serialize(Machine&& machine) {
+    std::string out = std::move(machine.line);
+    putRest(out, machine);
+    return out;
+}
+
+Machine deserialize(const std::string& bytes) { return deserialize(std::string(bytes)); }
+
+Machine deserialize(std::string&& bytes) {
     Machine machine;
-    std::size_t at = 0;
-    if (bytes.empty()) {
+    std::uint32_t rest = 0;
+    if (bytes.size() < sizeof rest) {
         throw std::runtime_error("a machine's bytes are cut short");
     }
+    std::memcpy(&rest, bytes.data() + bytes.size() - sizeof rest, sizeof rest);
+    if (bytes.size() - sizeof rest < rest || rest == 0) {
+        throw std::runtime_error("a machine's bytes are cut short");
+    }
+    std::size_t at = bytes.size() - sizeof rest - rest;
+    const std::size_t lineSize = at;
     machine.ending = static_cast<MachineEnd>(bytes[at++]);
     machine.message = takeBytes(bytes, at);
     for (std::size_t k = 0; k < kKeys; ++k) {
@@ -119,8 +152,9 @@ Machine deserialize(const std::string& bytes) {
             machine.values[k] = std::move(value);
         }
     }
-    machine.line = takeBytes(bytes, at);
     machine.page = takeBytes(bytes, at);
+    bytes.resize(lineSize);
+    machine.line = std::move(bytes);
     return machine;
 }
 

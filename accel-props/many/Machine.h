@@ -49,8 +49,11 @@ Machine machineOf(const Outcome& outcome);
 // (memory ran out).
 std::optional<Profile> loadMachineProfile(const std::string& path, Machine& machine);
 
-// Machines cross between processes as bytes.
+// Machines cross between processes as bytes; from a machine and to one
+// that take its bytes, its line is moved, not copied.
 std::string serialize(const Machine& machine);
+std::string serialize(Machine&& machine);
 Machine deserialize(const std::string& bytes);
+Machine deserialize(std::string&& bytes);
 
 } // namespace accelprops

@@ -63,6 +63,29 @@ TEST(JsonLine, EscapesStringsAsTheDumpDoes) {
     }
 }
 
+// A line of exactly its limit is written; one byte more throws, whether
+// the byte is the text's, an escape's or one of the structure's.
+TEST(JsonLine, HoldsALineToItsLimit) {
+    const auto line = [](std::size_t limit, const std::string& text, bool array) {
+        accelprops::JsonLine json(limit);
+        array ? json.openArray().string(text).closeArray() : json.string(text);
+        return json.take();
+    };
+    struct Case {
+        std::string text;
+        bool array;
+        std::size_t size; // of the line written
+    };
+    for (const Case& c : {Case{std::string(40000, 'e'), false, 40002},
+                          Case{std::string(7000, '\x01'), false, 42002}, Case{"\xff\"", true, 9},
+                          Case{std::string(20000, 'e') + "\n", true, 20006}}) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(line(c.size, c.text, c.array).size(), c.size);
+        EXPECT_THROW(line(c.size - 1, c.text, c.array), accelprops::JsonLineTooLong);
+    }
+    EXPECT_THROW(line(100, std::string(200, 'e'), false), accelprops::JsonLineTooLong);
+}
+
 // A machine's line as the tree made it: the members of every line, then
 // the map, each key's code and facts.
 std::string treeLine(const std::string& path, const accelprops::Machine& machine,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -167,12 +168,13 @@ TEST(SummaryCost, AllocationsPerProfile) {
         if (lines) {
             const allocations::Scope scope;
             machine.line = accelprops::machineLine(path, machine, *outcome);
-            EXPECT_LE(counted("line", scope), 32u);
+            EXPECT_LE(counted("line", scope), 1u);
         }
         {
             const allocations::Scope scope;
-            const std::string bytes = accelprops::serialize(machine);
-            EXPECT_EQ(counted("bytes", scope), 1u);
+            // As a worker sends it: the line's room holds the rest.
+            const std::string bytes = accelprops::serialize(std::move(machine));
+            EXPECT_LE(counted("bytes", scope), lines ? 0u : 1u);
         }
         std::printf("allocations: total    %zu (%s)\n", total, lines ? "jsonl" : "json");
         EXPECT_LE(total, 900u);

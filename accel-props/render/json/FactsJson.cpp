@@ -71,18 +71,21 @@ ordered_json factsJson(const Explanations& run, const AcceleratorExplanation& ac
     return facts;
 }
 
-void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplanation& accelerator,
-                const Explanation& property) {
-    const AcceleratorFacts& f = accelerator.facts;
-    const auto bySide = [&line](const char* name, const auto& write) {
-        line.key(name).open();
-        for (const Side side : {Side::Decoder, Side::Encoder}) {
-            line.key(sideName(side));
-            write(side);
-        }
+namespace {
+
+// The members of the facts that rest on the accelerator's answers alone,
+// the same for both of its keys.
+void writeAnswers(JsonLine& line, const Explanations& run, const AcceleratorFacts& f) {
+    // The keys of the code as literals, written without escaping (JSON
+    // Lines within 10 % of the json summary's cost).
+    const auto bySide = [&line](const auto& name, const auto& write) {
+        line.key(name).open().key("decoder");
+        write(Side::Decoder);
+        line.key("encoder");
+        write(Side::Encoder);
         line.close();
     };
-    line.open().key("implName");
+    line.key("implName");
     f.implName ? line.string(*f.implName) : line.null();
     bySide("filed", [&](Side side) {
         const std::optional<std::size_t>& filed = f.side(side).filed;
@@ -106,16 +109,35 @@ void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplan
         });
     }
     line.key("listedOn");
-    f.listingAnswered ? line.string(f.listedOnName()) : line.null();
+    f.listingAnswered ? line.plainString(f.listedOnName()) : line.null();
     line.key("nullFactory");
     run.factoryAnswered ? line.boolean(run.nullFactory) : line.null();
     bySide("nullPolicy", [&](Side side) {
         run.policyAnswered[index(side)] ? line.boolean(run.nullPolicy[index(side)]) : line.null();
     });
+}
+
+} // namespace
+
+void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplanation& accelerator,
+                const Explanation& property, FactsCopy* copy) {
+    const AcceleratorFacts& f = accelerator.facts;
+    line.open();
+    if (copy != nullptr && copy->of == &accelerator) {
+        line.repeat(copy->from, copy->to);
+    } else {
+        if (copy != nullptr) {
+            *copy = {&accelerator, line.size(), 0};
+        }
+        writeAnswers(line, run, f);
+        if (copy != nullptr) {
+            copy->to = line.size();
+        }
+    }
     line.key("thrown");
     if (const ThrownCall* call = run.thrownFor(property)) {
         line.open().key("call").number(call->position);
-        line.key("op").string(simhost::opName(call->op)).close();
+        line.key("op").plainString(simhost::opName(call->op)).close();
     } else {
         line.null();
     }

@@ -15,8 +15,8 @@ namespace {
 // The members of every line before "map": its file and how its run ended.
 JsonLine lineOf(const std::string& path, const char* end, const std::string* stage,
                 const std::string* message) {
-    JsonLine line;
-    line.open().key("file").string(path).key("end").string(end).key("stage");
+    JsonLine line(kMaxLineBytes);
+    line.open().key("file").string(path).key("end").plainString(end).key("stage");
     stage != nullptr ? line.string(*stage) : line.null();
     line.key("message");
     message != nullptr ? line.string(*message) : line.null();
@@ -42,12 +42,13 @@ std::string machineLine(const std::string& path, const Machine& machine, const O
     }
     line.close().key("codes").open();
     for (std::size_t k = 0; k < kKeys; ++k) {
-        line.key(keysInMapOrder()[k]).string(reasonCode(machine.reasons[k]));
+        line.plainKey(keysInMapOrder()[k]).plainString(reasonCode(machine.reasons[k]));
     }
     line.close().key("facts").open();
+    FactsCopy copy;
     for (const KeyExplanation& key : inMapOrder(outcome.reading)) {
-        line.key(key.property->key);
-        writeFacts(line, outcome.reading, *key.accelerator, *key.property);
+        line.plainKey(key.property->key);
+        writeFacts(line, outcome.reading, *key.accelerator, *key.property, &copy);
     }
     line.close().close();
     return line.take();
