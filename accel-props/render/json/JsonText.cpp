@@ -164,7 +164,6 @@ void JsonLine::quoted(std::string_view text) {
         if (left < 16 && left >= 4 &&
             (left >= 8 ? copiedPlain<std::uint64_t>(in, left, out)
                        : copiedPlain<std::uint32_t>(in, left, out))) {
-            in = end;
             out += left;
             break;
         }
@@ -215,7 +214,10 @@ void JsonLine::quoted(std::string_view text) {
             break;
         default: {
             constexpr std::string_view kHex = "0123456789abcdef";
-            std::memcpy(out, "\\u00", 4);
+            out[0] = '\\';
+            out[1] = 'u';
+            out[2] = '0';
+            out[3] = '0';
             out[4] = kHex[byte >> 4];
             out[5] = kHex[byte & 0xF];
             out += 6;
