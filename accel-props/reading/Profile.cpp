@@ -244,8 +244,8 @@ Profile profileOf(JsonDocument document, std::string_view origin) {
 // conform or says more than the common shape (a failure, a key twice, a
 // number, an unknown key), which the full reading then reads and names the
 // defects of. The summary's 40 µs of processor time a profile needs it: the
-// document, the schema and the reading took 50,000 of the 66,000
-// instructions of reading a 6 KB profile.
+// document, the schema and the reading took 60,000 of the 82,000
+// instructions of reading a profile of 5 to 8 KB.
 class PlainReader {
 public:
     bool read(simdjson::dom::element root, Profile& profile) {
@@ -257,26 +257,26 @@ public:
         unsigned seen = 0;
         for (const simdjson::dom::key_value_pair member : members) {
             const std::string_view key = member.key;
-            bool read = false;
+            bool ok = false;
             if (key == "description") {
-                read = once(seen, 0) && text(member.value, profile.description);
+                ok = once(seen, 0) && text(member.value, profile.description);
             } else if (key == "$schema") {
                 std::string_view ignored;
-                read = once(seen, 1) && member.value.get_string().get(ignored) == simdjson::SUCCESS;
+                ok = once(seen, 1) && member.value.get_string().get(ignored) == simdjson::SUCCESS;
             } else if (key == "implNames") {
-                read = once(seen, 2) && implNames(member.value, core);
+                ok = once(seen, 2) && implNames(member.value, core);
             } else if (key == "codecFactory") {
-                read = once(seen, 3) && factory(member.value, core);
+                ok = once(seen, 3) && factory(member.value, core);
             } else if (key == "encoderPolicy") {
-                read = once(seen, 4) &&
-                       policy(member.value, core.nullEncoderPolicy, core.encoderDisabled);
+                ok = once(seen, 4) &&
+                     policy(member.value, core.nullEncoderPolicy, core.encoderDisabled);
             } else if (key == "decoderPolicy") {
-                read = once(seen, 5) &&
-                       policy(member.value, core.nullDecoderPolicy, core.decoderDisabled);
+                ok = once(seen, 5) &&
+                     policy(member.value, core.nullDecoderPolicy, core.decoderDisabled);
             } else if (key == "params") {
-                read = once(seen, 6) && stringMap(member.value, profile.params);
+                ok = once(seen, 6) && stringMap(member.value, profile.params);
             }
-            if (!read) {
+            if (!ok) {
                 return false;
             }
         }
@@ -387,17 +387,17 @@ private:
         unsigned seen = 0;
         for (const simdjson::dom::key_value_pair member : members) {
             const std::string_view key = member.key;
-            bool read = false;
+            bool ok = false;
             if (key == "decoderImplNames") {
-                read = once(seen, 0) && names(member.value, core.decoderImplNames);
+                ok = once(seen, 0) && names(member.value, core.decoderImplNames);
             } else if (key == "encoderImplNames") {
-                read = once(seen, 1) && names(member.value, core.encoderImplNames);
+                ok = once(seen, 1) && names(member.value, core.encoderImplNames);
             } else if (key == "decoders") {
-                read = once(seen, 2) && nameLists(member.value, core.decoders);
+                ok = once(seen, 2) && nameLists(member.value, core.decoders);
             } else if (key == "encoders") {
-                read = once(seen, 3) && nameLists(member.value, core.encoders);
+                ok = once(seen, 3) && nameLists(member.value, core.encoders);
             }
-            if (!read) {
+            if (!ok) {
                 return false;
             }
         }
