@@ -2,7 +2,9 @@
 // host profile, byte for byte. A profile the reader refuses must be refused
 // with BadInput in one line that names the file and stays short whatever
 // the input; one it accepts must run through the filler and every form of
-// the report without an internal error. Memory is bounded by libFuzzer's
+// the report without an internal error. The reader's plain reading of a
+// profile must give what its full reading gives, wherever it reads one.
+// Memory is bounded by libFuzzer's
 // -rss_limit_mb and -malloc_limit_mb (scripts/fuzz). Any fault aborts with
 // a report.
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -71,11 +74,30 @@ void runAndReport(const accelprops::Profile& profile, std::string_view input) {
     accelprops::printRecording(recorded, notes, profile);
 }
 
+// The plain reading against the full one: the same profile, or the text
+// left to the full reading.
+void checkPlainReading(std::string_view input) {
+    const std::optional<accelprops::Profile> plain = accelprops::parsePlainProfile(input);
+    if (!plain) {
+        return;
+    }
+    try {
+        if (!accelprops::sameProfile(*plain, accelprops::parseFullProfile(input, kOrigin))) {
+            fault("the plain reading gives another profile than the full reading", input);
+        }
+    } catch (const accelprops::BadInput& refusal) {
+        fault(std::string("the plain reading reads what the full reading refuses: ") +
+                  refusal.what(),
+              input);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes as text
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    checkPlainReading(input);
     accelprops::Profile profile;
     try {
         profile = accelprops::parseProfile(input, kOrigin);

@@ -26,6 +26,9 @@
 #endif
 
 #include <nlohmann/json.hpp>
+#ifdef ZORVEL_HAVE_SIMDJSON
+# include <simdjson.h>
+#endif
 
 #include "common/Accelerators.h"
 #include "common/BadInput.h"
@@ -233,6 +236,219 @@ Profile profileOf(JsonDocument document, std::string_view origin) {
     return Reader(document, origin).read();
 }
 
+#ifdef ZORVEL_HAVE_SIMDJSON
+
+// A profile of the common shape read straight from simdjson's DOM, with no
+// document, schema check or reading of the document between: what the full
+// reading makes of the same text, or nothing wherever the text might not
+// conform or says more than the common shape (a failure, a key twice, a
+// number, an unknown key), which the full reading then reads and names the
+// defects of. The summary's 40 µs of processor time a profile needs it: the
+// document, the schema and the reading took 60,000 of the 82,000
+// instructions of reading a profile of 5 to 8 KB.
+class PlainReader {
+public:
+    bool read(simdjson::dom::element root, Profile& profile) {
+        simdjson::dom::object members;
+        if (root.get_object().get(members) != simdjson::SUCCESS) {
+            return false;
+        }
+        simhost::MediaCore& core = profile.mediaCore;
+        unsigned seen = 0;
+        for (const simdjson::dom::key_value_pair member : members) {
+            const std::string_view key = member.key;
+            bool ok = false;
+            if (key == "description") {
+                ok = once(seen, 0) && text(member.value, profile.description);
+            } else if (key == "$schema") {
+                std::string_view ignored;
+                ok = once(seen, 1) && member.value.get_string().get(ignored) == simdjson::SUCCESS;
+            } else if (key == "implNames") {
+                ok = once(seen, 2) && implNames(member.value, core);
+            } else if (key == "codecFactory") {
+                ok = once(seen, 3) && factory(member.value, core);
+            } else if (key == "encoderPolicy") {
+                ok = once(seen, 4) &&
+                     policy(member.value, core.nullEncoderPolicy, core.encoderDisabled);
+            } else if (key == "decoderPolicy") {
+                ok = once(seen, 5) &&
+                     policy(member.value, core.nullDecoderPolicy, core.decoderDisabled);
+            } else if (key == "params") {
+                ok = once(seen, 6) && stringMap(member.value, profile.params);
+            }
+            if (!ok) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    using Element = simdjson::dom::element;
+
+    // Whether bit `bit` of `seen` was clear; sets it.
+    static bool once(unsigned& seen, unsigned bit) {
+        const unsigned mask = 1U << bit;
+        const bool fresh = (seen & mask) == 0;
+        seen |= mask;
+        return fresh;
+    }
+
+    static bool text(Element value, std::string& into) {
+        std::string_view got;
+        if (value.get_string().get(got) != simdjson::SUCCESS) {
+            return false;
+        }
+        into.assign(got);
+        return true;
+    }
+
+    static bool isNull(Element value) {
+        return value.type() == simdjson::dom::element_type::NULL_VALUE;
+    }
+
+    static bool names(Element value, simhost::Names& into) {
+        simdjson::dom::array items;
+        if (value.get_array().get(items) != simdjson::SUCCESS) {
+            return false;
+        }
+        into.reserve(items.size());
+        for (const Element item : items) {
+            std::string_view got;
+            if (item.get_string().get(got) != simdjson::SUCCESS) {
+                return false;
+            }
+            into.emplace_back(got);
+        }
+        return true;
+    }
+
+    static bool nameLists(Element value, std::map<std::string, simhost::Names>& into) {
+        simdjson::dom::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS) {
+            return false;
+        }
+        for (const simdjson::dom::key_value_pair member : members) {
+            const auto [at, fresh] = into.try_emplace(std::string(member.key));
+            if (!fresh || !names(member.value, at->second)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool stringMap(Element value, std::map<std::string, std::string>& into) {
+        simdjson::dom::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS) {
+            return false;
+        }
+        for (const simdjson::dom::key_value_pair member : members) {
+            const auto [at, fresh] = into.try_emplace(std::string(member.key));
+            if (!fresh || !text(member.value, at->second)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool implNames(Element value, simhost::MediaCore& core) {
+        simdjson::dom::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS) {
+            return false;
+        }
+        unsigned named = 0;
+        for (const simdjson::dom::key_value_pair member : members) {
+            const auto accelerator = acceleratorNamed(member.key);
+            std::string_view name;
+            if (!accelerator || member.value.get_string().get(name) != simdjson::SUCCESS) {
+                return false;
+            }
+            const auto index = static_cast<unsigned>(
+                std::find_if(kAccelerators.begin(), kAccelerators.end(),
+                             [&](const Accelerator& a) { return a.value == accelerator->value; }) -
+                kAccelerators.begin());
+            if (!once(named, index)) {
+                return false;
+            }
+            core.implNames[accelerator->value] = std::string(name);
+        }
+        return true;
+    }
+
+    static bool factory(Element value, simhost::MediaCore& core) {
+        if (isNull(value)) {
+            core.nullFactory = true;
+            return true;
+        }
+        simdjson::dom::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS) {
+            return false;
+        }
+        unsigned seen = 0;
+        for (const simdjson::dom::key_value_pair member : members) {
+            const std::string_view key = member.key;
+            bool ok = false;
+            if (key == "decoderImplNames") {
+                ok = once(seen, 0) && names(member.value, core.decoderImplNames);
+            } else if (key == "encoderImplNames") {
+                ok = once(seen, 1) && names(member.value, core.encoderImplNames);
+            } else if (key == "decoders") {
+                ok = once(seen, 2) && nameLists(member.value, core.decoders);
+            } else if (key == "encoders") {
+                ok = once(seen, 3) && nameLists(member.value, core.encoders);
+            }
+            if (!ok) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static bool policy(Element value, bool& null,
+                       std::set<std::pair<std::string, std::string>>& disabled) {
+        if (isNull(value)) {
+            null = true;
+            return true;
+        }
+        simdjson::dom::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS) {
+            return false;
+        }
+        bool seen = false;
+        for (const simdjson::dom::key_value_pair member : members) {
+            simdjson::dom::object byImpl;
+            if (member.key != "disabled" || seen ||
+                member.value.get_object().get(byImpl) != simdjson::SUCCESS) {
+                return false;
+            }
+            seen = true;
+            // An implementation named twice is a defect of the text.
+            std::vector<std::string_view> impls;
+            for (const simdjson::dom::key_value_pair entries : byImpl) {
+                simdjson::dom::array items;
+                if (entries.value.get_array().get(items) != simdjson::SUCCESS) {
+                    return false;
+                }
+                for (const Element item : items) {
+                    std::string_view entry;
+                    if (item.get_string().get(entry) != simdjson::SUCCESS) {
+                        return false;
+                    }
+                    disabled.emplace(std::string(entry), std::string(entries.key));
+                }
+                impls.push_back(entries.key);
+            }
+            std::sort(impls.begin(), impls.end());
+            if (std::adjacent_find(impls.begin(), impls.end()) != impls.end()) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+#endif
+
 // What `file` is, as far as reading it goes: a directory, a regular file of
 // `size` bytes, or anything else (a FIFO, a device).
 struct FileKind {
@@ -321,7 +537,7 @@ Profile parseFile(std::FILE* file, std::string_view origin) {
     if (got > size) {
         return parseStream(file, origin, std::string_view(text, got));
     }
-    return profileOf(parseJson(std::string_view(text, got), origin), origin);
+    return parseProfile(std::string_view(text, got), origin);
 }
 
 struct FileCloser {
@@ -331,7 +547,56 @@ struct FileCloser {
 } // namespace
 
 Profile parseProfile(std::string_view text, std::string_view origin) {
+    if (std::optional<Profile> profile = parsePlainProfile(text)) {
+        return std::move(*profile);
+    }
+    return parseFullProfile(text, origin);
+}
+
+std::optional<Profile> parsePlainProfile(std::string_view text) {
+#ifdef ZORVEL_HAVE_SIMDJSON
+    // As parseJsonInMemory: nlohmann's reader ends at a NUL byte.
+    if (text.size() > kInMemoryJsonBytes || text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    // Parsed where it is when it is in the buffer, which has room for
+    // simdjson's reading ahead; else copied there.
+    char* bytes = wholeTextBuffer(text.size());
+    if (bytes != text.data()) {
+        std::copy_n(text.data(), text.size(), bytes);
+    }
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    Profile profile;
+    if (parser.parse(bytes, text.size(), false).get(root) != simdjson::SUCCESS ||
+        !PlainReader().read(root, profile)) {
+        return std::nullopt;
+    }
+    return profile;
+#else
+    static_cast<void>(text);
+    return std::nullopt;
+#endif
+}
+
+Profile parseFullProfile(std::string_view text, std::string_view origin) {
     return profileOf(parseJson(text, origin), origin);
+}
+
+bool sameProfile(const Profile& a, const Profile& b) {
+    const simhost::MediaCore& x = a.mediaCore;
+    const simhost::MediaCore& y = b.mediaCore;
+    const bool sameFailure =
+        a.failure.has_value() == b.failure.has_value() &&
+        (!a.failure || (a.failure->op == b.failure->op && a.failure->call == b.failure->call &&
+                        a.failure->message == b.failure->message));
+    return x.implNames == y.implNames && x.decoderImplNames == y.decoderImplNames &&
+           x.encoderImplNames == y.encoderImplNames && x.decoders == y.decoders &&
+           x.encoders == y.encoders && x.encoderDisabled == y.encoderDisabled &&
+           x.decoderDisabled == y.decoderDisabled && x.nullFactory == y.nullFactory &&
+           x.nullEncoderPolicy == y.nullEncoderPolicy &&
+           x.nullDecoderPolicy == y.nullDecoderPolicy && sameFailure && a.params == b.params &&
+           a.description == b.description;
 }
 
 Profile loadProfile(const std::string& path) {

@@ -33,6 +33,17 @@ struct Profile {
 // Throws BadInput for anything the profile cannot mean.
 Profile parseProfile(std::string_view text, std::string_view origin);
 
+// The two readings that parseProfile takes, for the tests that compare
+// them: the plain one, straight from the parse, for a profile of the common
+// shape (none for any other text, which it leaves to the full one); and the
+// full one, through the document and the schema check, which names every
+// defect.
+std::optional<Profile> parsePlainProfile(std::string_view text);
+Profile parseFullProfile(std::string_view text, std::string_view origin);
+
+// Whether `a` and `b` hold the same profile, every field of it.
+bool sameProfile(const Profile& a, const Profile& b);
+
 // What messages call standard input, which the path "-" names.
 inline constexpr std::string_view kStandardInputName = "<standard input>";
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -64,6 +65,7 @@ public:
     // given), when it cannot be read. Stops early once SIGINT came.
     Directory(fs::path path, const std::string& root) : path_(std::move(path)) {
         std::error_code error;
+        bool searchable = false; // a stat of an entry has succeeded
         fs::directory_iterator it(path_, fs::directory_options::none, error);
         for (; !error && it != fs::directory_iterator() && !interrupted(); it.increment(error)) {
             const fs::directory_entry& entry = *it;
@@ -80,7 +82,18 @@ public:
                 }
                 continue;
             }
+            // A *.json that the directory lists as a regular file is read as
+            // one without a stat, once a stat here has succeeded (none does
+            // in a directory that cannot be searched) and when its path is
+            // not too long for one: the summary's 40 µs of processor time a
+            // profile (the stat took 1 to 2 µs).
+            if (named && !link && searchable && fitsPath(name) &&
+                entry.is_regular_file(statusError)) {
+                add(Profile, name, "");
+                continue;
+            }
             const fs::file_status status = entry.status(statusError);
+            searchable = searchable || !statusError;
             if (fs::is_regular_file(status)) {
                 if (named) {
                     add(Profile, name, "");
@@ -114,6 +127,17 @@ public:
     }
 
 private:
+    // Whether the path of entry `name` is short enough for the system to
+    // look up.
+    bool fitsPath(const std::string& name) const {
+#ifdef PATH_MAX
+        return path_.native().size() + 1 + name.size() < PATH_MAX;
+#else
+        static_cast<void>(name);
+        return false;
+#endif
+    }
+
     // Each entry packed as its kind, its name, NUL and, when Left, why and
     // NUL: a directory of 1,000,000 files (names of 23 bytes) sorts in 36
     // MB, where two strings per entry took 94 (the bound of 64 MB on the

@@ -1,17 +1,22 @@
 // The profile reader's in-memory parse against its streaming reader: the
 // same document for every text, or the same error line; and the profiles
-// of examples/ and of a summary are parsed in memory, not handed back.
+// of examples/ and of a summary are parsed in memory, not handed back. Its
+// plain reading of a profile against its full reading: the same profile
+// wherever the plain one reads it.
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <gmock/gmock.h>
 
 #include "common/BadInput.h"
 #include "reading/JsonReader.h"
+#include "reading/Profile.h"
 
 namespace {
 
@@ -153,6 +158,87 @@ TEST(InMemoryReader, ParsesProfilesInMemory) {
         std::optional<JsonDocument> document = accelprops::parseJsonInMemory(text);
         ASSERT_TRUE(document);
         expectSame(streamed(text), Result(std::move(*document)));
+    }
+}
+
+// The plain reading gives what the full reading gives, or leaves the text
+// to it: for texts at the edges of the common shape, where a plain reading
+// that read on would take a defect for a profile, and for the examples and
+// the test inputs.
+TEST(PlainProfile, ReadsAsTheFullReadingOrLeavesTheText) {
+    struct Case {
+        std::string text;
+        bool plain; // read by the plain reading, where the build has it
+    };
+    std::vector<Case> cases = {
+        {"{}", true},
+        {R"({"description": "d", "$schema": "s", "implNames": {"IM_HW": "mfx", "4": "nvdec"},
+             "codecFactory": {"decoderImplNames": ["a", "b", "a"], "encoderImplNames": [],
+                              "decoders": {"a": ["x", "y"], "": []}, "encoders": {}},
+             "encoderPolicy": {"disabled": {"a": ["x", "x"], "b": []}}, "decoderPolicy": null,
+             "params": {"K": "v", "": ""}})",
+         true},
+        {R"({"codecFactory": null, "encoderPolicy": {}, "decoderPolicy": {"disabled": {}}})", true},
+        {R"({"description": "\u0000\u00e9\ud83d\ude00 \"\\"})", true},
+        // Defects the plain reading must not read past, and what it leaves.
+        {R"({"description": "a", "description": "b"})", false},
+        {R"({"implNames": {"IM_HW": "a", "1": "b"}})", false},
+        {R"({"implNames": {"IM_HW": "a", "IM_HW": "a"}})", false},
+        {R"({"implNames": {"GPU": "a"}})", false},
+        {R"({"implNames": {"01": "a"}})", false},
+        {R"({"implNames": {"AMF": 3}})", false},
+        {R"({"codecFactory": {"decoders": {"a": ["x"], "a": ["y"]}}})", false},
+        {R"({"codecFactory": {"decoders": {"a": ["x", 1]}}})", false},
+        {R"({"codecFactory": {"decoderImplNames": "a"}})", false},
+        {R"({"codecFactory": {"decoderImplNames": [], "decoderImplNames": []}})", false},
+        {R"({"codecFactory": {"other": []}})", false},
+        {R"({"codecFactory": []})", false},
+        {R"({"encoderPolicy": {"disabled": {"a": ["x"], "a": ["y"]}}})", false},
+        {R"({"encoderPolicy": {"disabled": {"a": ["x"]}, "disabled": {}}})", false},
+        {R"({"encoderPolicy": {"refused": {}}})", false},
+        {R"({"encoderPolicy": {"disabled": {"a": [null]}}})", false},
+        {R"({"params": {"K": "v", "K": "w"}})", false},
+        {R"({"params": {"K": 1}})", false},
+        {R"({"failure": {"op": "AcceleratorTypeToImplName", "message": "m"}})", false},
+        {R"({"failure": {"call": 3, "message": "m"}})", false},
+        {R"({"other": "x"})", false},
+        {R"({"description": "a"} x)", false},
+        {std::string("{\"description\": \"a\"}\0", 21), false},
+        {"[]", false},
+        {R"("profile")", false},
+        {"\xef\xbb\xbf{\"description\": \"a\"}", false}, // simdjson reads no BOM
+    };
+    // The examples and inputs: those of the common shape, without a failure
+    // or a NUL byte, are read.
+    for (const std::filesystem::path dir :
+         {ZORVEL_SOURCE_DIR "/examples", ZORVEL_SOURCE_DIR "/tests/accel-props/inputs"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() == ".json") {
+                std::string text = fileText(entry.path().string());
+                const bool plain = text.find("\"failure\"") == std::string::npos &&
+                                   text.find('\0') == std::string::npos;
+                cases.push_back({std::move(text), plain});
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 200));
+        std::optional<accelprops::Profile> read = accelprops::parsePlainProfile(c.text);
+#ifdef ZORVEL_HAVE_SIMDJSON
+        EXPECT_EQ(read.has_value(), c.plain);
+#else
+        EXPECT_FALSE(read);
+#endif
+        if (!read) {
+            continue;
+        }
+        try {
+            EXPECT_TRUE(
+                accelprops::sameProfile(*read, accelprops::parseFullProfile(c.text, "t.json")));
+        } catch (const accelprops::BadInput& error) {
+            ADD_FAILURE() << "the plain reading reads what the full reading refuses: "
+                          << error.what();
+        }
     }
 }
 
