@@ -144,6 +144,47 @@ private:
     Clock::time_point last_;
 };
 
+// The JSON Lines held and written in large writes: a write a line cost
+// the kernel more than the line's run (JSON Lines within 10 % of the json
+// summary's cost). What is held goes out before the pool waits, so lines
+// still come as their machines do.
+class HeldLines {
+public:
+    explicit HeldLines(std::ostream& out) : out_(out) {}
+    ~HeldLines() { flush(); }
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+
+    void add(const std::string& line) {
+        if (line.size() >= kWrite) {
+            flush();
+            out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+            out_.put('\n');
+            return;
+        }
+        if (held_.empty()) {
+            held_.reserve(2 * kWrite);
+        }
+        held_ += line;
+        held_ += '\n';
+        if (held_.size() >= kWrite) {
+            flush();
+        }
+    }
+
+    void flush() {
+        if (!held_.empty()) {
+            out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+            held_.clear();
+        }
+    }
+
+private:
+    static constexpr std::size_t kWrite = std::size_t{1} << 18;
+    std::ostream& out_;
+    std::string held_;
+};
+
 void printTally(std::ostream& out, Format format, const Tally& tally) {
     switch (format) {
     case Format::Table:
@@ -200,10 +241,12 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
     std::fflush(nullptr);
     {
         Progress progress(err, stream);
+        HeldLines held(out);
         PoolOptions pool;
         pool.workers = options.jobs != 0 ? options.jobs : availableCores();
         pool.stop = interruptFlag();
         pool.source = stream.descriptor();
+        pool.waiting = [&held] { held.flush(); };
         // Each entry in its place: a profile runs in a worker, an entry the
         // walk skipped is known as it is. Every path found is named, run or not.
         const auto next = [&](Job& job) {
@@ -225,7 +268,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                 if (job.known) {
                     const Skipped skipped{path, *job.known};
                     if (lines) {
-                        out << skippedLine(skipped) << "\n";
+                        held.add(skippedLine(skipped));
                     }
                     if (site) {
                         site->skip(skipped);
@@ -246,7 +289,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                     site->add(path, machine);
                 }
                 if (lines) {
-                    out << machine.line << "\n";
+                    held.add(machine.line);
                 }
                 progress.done(tally.read);
             });

@@ -47,6 +47,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             break;
         }
         if (got == Next::NotYet) {
+            if (options.waiting) {
+                options.waiting();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
@@ -129,6 +132,16 @@ void fromRing(const Channel& channel, std::size_t at, char* data, std::size_t si
     const std::size_t first = std::min(size, kRing - from);
     std::memcpy(data, channel.ring + from, first);
     std::memcpy(data + first, channel.ring, size - first);
+}
+
+// The `size` bytes from `at` appended to `to`: copied once, not zeroed
+// first (JSON Lines within 10 % of the json summary's cost).
+void appendFromRing(const Channel& channel, std::size_t at, std::size_t size, std::string& to) {
+    const std::size_t from = at % kRing;
+    const std::size_t first = std::min(size, kRing - from);
+    to.reserve(to.size() + size);
+    to.append(channel.ring + from, first);
+    to.append(channel.ring, size - first);
 }
 
 // Puts a result in the ring if what is free of it holds the record.
@@ -443,8 +456,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             if (written - taken - kHeader < header[1]) {
                 break; // not a record the worker wrote
             }
-            payload.resize(header[1]);
-            fromRing(channel, taken + kHeader, payload.data(), payload.size());
+            appendFromRing(channel, taken + kHeader, header[1], payload);
             taken += kHeader + header[1];
             answer(workers[slot], header[0], std::move(payload));
             payload = std::string();
@@ -523,6 +535,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         }
         if (notYet && options.source >= 0) {
             polled.push_back({options.source, POLLIN, 0});
+        }
+        if (options.waiting) {
+            options.waiting();
         }
         // Interrupted: no socket is read, but the rings are.
         const bool woke = ::poll(polled.data(), polled.size(), 100) >= 0;

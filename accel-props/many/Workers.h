@@ -41,6 +41,10 @@ struct PoolOptions {
     // after each NotYet, so that next() may change it in the caller's
     // options (a stream of two lists waits for the one it lacks).
     int source = -1;
+    // Set: called before the pool waits for its workers or the stream, so
+    // that what the caller holds of the results delivered goes out before
+    // the wait.
+    std::function<void()> waiting;
 };
 
 // How many items the pool takes per worker ahead of the first it has not
