@@ -57,8 +57,9 @@ std::string unranMachine(const std::string& path, Rendered rendered, Machine&& m
 
 // One profile, in a worker: read and run as a single run would. A machine
 // whose explanations or line do not fit in memory, or whose line is longer
-// than kMaxLineBytes, ends as an internal error.
-std::string runMachine(const std::string& path, Rendered rendered) {
+// than kMaxLineBytes, ends as an internal error. Its line is written into
+// the room of `result`, which gets the machine's bytes.
+std::string runMachine(const std::string& path, Rendered rendered, std::string&& result) {
     Machine machine;
     std::optional<Profile> profile = loadMachineProfile(path, machine);
     if (!profile) {
@@ -71,7 +72,7 @@ std::string runMachine(const std::string& path, Rendered rendered) {
             std::move(*profile), rendered == Rendered::Nothing ? Detail::Values : Detail::Entries);
         machine = machineOf(outcome);
         if (rendered == Rendered::Line) {
-            machine.line = machineLine(path, machine, outcome);
+            machine.line = machineLine(path, machine, outcome, std::move(result));
         } else if (rendered == Rendered::Page) {
             machine.page = machinePage(info, outcome);
         }
@@ -261,38 +262,39 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
             }
             return Next::Item;
         };
-        runJobs(
-            next, pool, [&](const std::string& path) { return runMachine(path, rendered); },
-            [&](std::size_t, Job&& job, JobResult&& result) {
-                const std::string& path = job.input;
-                if (job.known) {
-                    const Skipped skipped{path, *job.known};
-                    if (lines) {
-                        held.add(skippedLine(skipped));
-                    }
-                    if (site) {
-                        site->skip(skipped);
-                    }
-                    tally.skip(skipped);
-                    return;
-                }
-                Machine machine;
-                if (result.died) {
-                    machine.ending = MachineEnd::WorkerDied;
-                    machine.message = result.death;
-                    machine.line = lines ? unranLine(path, machine) : "";
-                } else {
-                    machine = deserialize(std::move(result.payload));
-                }
-                tally.add(path, machine);
-                if (site) {
-                    site->add(path, machine);
-                }
+        const JobInto run = [&](const std::string& path, std::string& result) {
+            result = runMachine(path, rendered, std::move(result));
+        };
+        runJobs(next, pool, run, [&](std::size_t, Job&& job, JobResult&& result) {
+            const std::string& path = job.input;
+            if (job.known) {
+                const Skipped skipped{path, *job.known};
                 if (lines) {
-                    held.add(machine.line);
+                    held.add(skippedLine(skipped));
                 }
-                progress.done(tally.read);
-            });
+                if (site) {
+                    site->skip(skipped);
+                }
+                tally.skip(skipped);
+                return;
+            }
+            Machine machine;
+            if (result.died) {
+                machine.ending = MachineEnd::WorkerDied;
+                machine.message = result.death;
+                machine.line = lines ? unranLine(path, machine) : "";
+            } else {
+                machine = deserialize(std::move(result.payload));
+            }
+            tally.add(path, machine);
+            if (site) {
+                site->add(path, machine);
+            }
+            if (lines) {
+                held.add(machine.line);
+            }
+            progress.done(tally.read);
+        });
     }
     tally.total = stream.profiles();
     if (site) {

@@ -37,7 +37,7 @@ namespace accelprops {
 unsigned availableCores() { return std::max(1U, std::thread::hardware_concurrency()); }
 
 std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
-                    const std::function<std::string(const std::string&)>& job,
+                    const JobInto& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
     std::size_t i = 0;
     while (options.stop == nullptr || *options.stop == 0) {
@@ -54,7 +54,11 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             continue;
         }
         JobResult result;
-        result.payload = item.known ? *item.known : job(item.input);
+        if (item.known) {
+            result.payload = *item.known;
+        } else {
+            job(item.input, result.payload);
+        }
         deliver(i++, std::move(item), std::move(result));
     }
     return i;
@@ -74,6 +78,8 @@ constexpr std::size_t kBatch = kSent / 2;
 // The bytes of a worker's ring of results; a result that does not fit in
 // what is free of it goes over the socket instead.
 constexpr std::size_t kRing = std::size_t{1} << 18;
+// The most room of a result that a worker keeps for the next.
+constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
 
 // What a worker shares with the pool. The results it finished stay there
 // when it dies, so that only the job it was running is lost.
@@ -178,8 +184,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // each result in its ring, or on `fd` when the ring has no room for it,
 // until the pool closes its end. It tells the pool of the results in the
 // ring when it has finished kBatch of them, and when it has no job left.
-[[noreturn]] void workerLoop(Channel& channel, int fd,
-                             const std::function<std::string(const std::string&)>& job) {
+[[noreturn]] void workerLoop(Channel& channel, int fd, const JobInto& job) {
     std::signal(SIGINT, SIG_IGN);
 # ifdef __linux__
     // A worker ends with the pool's process, however that ends.
@@ -191,6 +196,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     std::string in;
     std::size_t at = 0;
     std::string input;
+    std::string payload;
     std::string record;
     std::size_t written = 0;
     std::size_t untold = 0; // the results in the ring the pool was not told of
@@ -221,9 +227,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
             in.append(chunk, static_cast<std::size_t>(got));
         }
         channel.current.store(index);
-        std::string payload;
+        payload.clear();
+        // The room of a usual result is kept, not that of a very large one.
+        if (payload.capacity() > kKeptRoom) {
+            payload = std::string();
+        }
         try {
-            payload = job(input);
+            job(input, payload);
         } catch (...) {
             ::_exit(70);
         }
@@ -281,7 +291,7 @@ unsigned availableCores() {
 }
 
 std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
-                    const std::function<std::string(const std::string&)>& job,
+                    const JobInto& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
     const std::size_t slots = std::max<std::size_t>(1, options.workers);
     const std::size_t bytes = slots * sizeof(Channel);
@@ -583,5 +593,14 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
 }
 
 #endif
+
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const std::function<std::string(const std::string&)>& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
+    return runJobs(next, options, JobInto([&job](const std::string& input, std::string& result) {
+                       result = job(input);
+                   }),
+                   deliver);
+}
 
 } // namespace accelprops

@@ -67,6 +67,15 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
                     const std::function<std::string(const std::string&)>& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver);
 
+// A job that writes its result into `result`, which comes empty with the
+// room of the worker's earlier result: a worker does not allocate each
+// result anew (JSON Lines within 10 % of the json summary's cost).
+using JobInto = std::function<void(const std::string& input, std::string& result)>;
+// The same, with jobs of that kind.
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const JobInto& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver);
+
 // The processors this process may run on: the default number of workers.
 unsigned availableCores();
 
