@@ -57,8 +57,9 @@ std::string unranMachine(const std::string& path, Rendered rendered, Machine&& m
 
 // One profile, in a worker: read and run as a single run would. A machine
 // whose explanations or line do not fit in memory, or whose line is longer
-// than kMaxLineBytes, ends as an internal error.
-std::string runMachine(const std::string& path, Rendered rendered) {
+// than kMaxLineBytes, ends as an internal error. Its line is written into
+// the room of `result`, which gets the machine's bytes.
+std::string runMachine(const std::string& path, Rendered rendered, std::string&& result) {
     Machine machine;
     std::optional<Profile> profile = loadMachineProfile(path, machine);
     if (!profile) {
@@ -71,7 +72,7 @@ std::string runMachine(const std::string& path, Rendered rendered) {
             std::move(*profile), rendered == Rendered::Nothing ? Detail::Values : Detail::Entries);
         machine = machineOf(outcome);
         if (rendered == Rendered::Line) {
-            machine.line = machineLine(path, machine, outcome);
+            machine.line = machineLine(path, machine, outcome, std::move(result));
         } else if (rendered == Rendered::Page) {
             machine.page = machinePage(info, outcome);
         }
@@ -144,6 +145,47 @@ private:
     Clock::time_point last_;
 };
 
+// The JSON Lines held and written in large writes: a write a line cost
+// the kernel more than the line's run (JSON Lines within 10 % of the json
+// summary's cost). What is held goes out before the pool waits, so lines
+// still come as their machines do.
+class HeldLines {
+public:
+    explicit HeldLines(std::ostream& out) : out_(out) {}
+    ~HeldLines() { flush(); }
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+
+    void add(const std::string& line) {
+        if (line.size() >= kWrite) {
+            flush();
+            out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+            out_.put('\n');
+            return;
+        }
+        if (held_.empty()) {
+            held_.reserve(2 * kWrite);
+        }
+        held_ += line;
+        held_ += '\n';
+        if (held_.size() >= kWrite) {
+            flush();
+        }
+    }
+
+    void flush() {
+        if (!held_.empty()) {
+            out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+            held_.clear();
+        }
+    }
+
+private:
+    static constexpr std::size_t kWrite = std::size_t{1} << 18;
+    std::ostream& out_;
+    std::string held_;
+};
+
 void printTally(std::ostream& out, Format format, const Tally& tally) {
     switch (format) {
     case Format::Table:
@@ -200,10 +242,12 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
     std::fflush(nullptr);
     {
         Progress progress(err, stream);
+        HeldLines held(out);
         PoolOptions pool;
         pool.workers = options.jobs != 0 ? options.jobs : availableCores();
         pool.stop = interruptFlag();
         pool.source = stream.descriptor();
+        pool.waiting = [&held] { held.flush(); };
         // Each entry in its place: a profile runs in a worker, an entry the
         // walk skipped is known as it is. Every path found is named, run or not.
         const auto next = [&](Job& job) {
@@ -218,38 +262,39 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
             }
             return Next::Item;
         };
-        runJobs(
-            next, pool, [&](const std::string& path) { return runMachine(path, rendered); },
-            [&](std::size_t, Job&& job, JobResult&& result) {
-                const std::string& path = job.input;
-                if (job.known) {
-                    const Skipped skipped{path, *job.known};
-                    if (lines) {
-                        out << skippedLine(skipped) << "\n";
-                    }
-                    if (site) {
-                        site->skip(skipped);
-                    }
-                    tally.skip(skipped);
-                    return;
-                }
-                Machine machine;
-                if (result.died) {
-                    machine.ending = MachineEnd::WorkerDied;
-                    machine.message = result.death;
-                    machine.line = lines ? unranLine(path, machine) : "";
-                } else {
-                    machine = deserialize(std::move(result.payload));
-                }
-                tally.add(path, machine);
-                if (site) {
-                    site->add(path, machine);
-                }
+        const JobInto run = [&](const std::string& path, std::string& result) {
+            result = runMachine(path, rendered, std::move(result));
+        };
+        runJobs(next, pool, run, [&](std::size_t, Job&& job, JobResult&& result) {
+            const std::string& path = job.input;
+            if (job.known) {
+                const Skipped skipped{path, *job.known};
                 if (lines) {
-                    out << machine.line << "\n";
+                    held.add(skippedLine(skipped));
                 }
-                progress.done(tally.read);
-            });
+                if (site) {
+                    site->skip(skipped);
+                }
+                tally.skip(skipped);
+                return;
+            }
+            Machine machine;
+            if (result.died) {
+                machine.ending = MachineEnd::WorkerDied;
+                machine.message = result.death;
+                machine.line = lines ? unranLine(path, machine) : "";
+            } else {
+                machine = deserialize(std::move(result.payload));
+            }
+            tally.add(path, machine);
+            if (site) {
+                site->add(path, machine);
+            }
+            if (lines) {
+                held.add(machine.line);
+            }
+            progress.done(tally.read);
+        });
     }
     tally.total = stream.profiles();
     if (site) {

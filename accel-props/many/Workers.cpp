@@ -37,7 +37,7 @@ namespace accelprops {
 unsigned availableCores() { return std::max(1U, std::thread::hardware_concurrency()); }
 
 std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
-                    const std::function<std::string(const std::string&)>& job,
+                    const JobInto& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
     std::size_t i = 0;
     while (options.stop == nullptr || *options.stop == 0) {
@@ -47,11 +47,18 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             break;
         }
         if (got == Next::NotYet) {
+            if (options.waiting) {
+                options.waiting();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
         JobResult result;
-        result.payload = item.known ? *item.known : job(item.input);
+        if (item.known) {
+            result.payload = *item.known;
+        } else {
+            job(item.input, result.payload);
+        }
         deliver(i++, std::move(item), std::move(result));
     }
     return i;
@@ -71,6 +78,8 @@ constexpr std::size_t kBatch = kSent / 2;
 // The bytes of a worker's ring of results; a result that does not fit in
 // what is free of it goes over the socket instead.
 constexpr std::size_t kRing = std::size_t{1} << 18;
+// The most room of a result that a worker keeps for the next.
+constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
 
 // What a worker shares with the pool. The results it finished stay there
 // when it dies, so that only the job it was running is lost.
@@ -131,6 +140,16 @@ void fromRing(const Channel& channel, std::size_t at, char* data, std::size_t si
     std::memcpy(data + first, channel.ring, size - first);
 }
 
+// The `size` bytes from `at` appended to `to`: copied once, not zeroed
+// first (JSON Lines within 10 % of the json summary's cost).
+void appendFromRing(const Channel& channel, std::size_t at, std::size_t size, std::string& to) {
+    const std::size_t from = at % kRing;
+    const std::size_t first = std::min(size, kRing - from);
+    to.reserve(to.size() + size);
+    to.append(channel.ring + from, first);
+    to.append(channel.ring, size - first);
+}
+
 // Puts a result in the ring if what is free of it holds the record.
 bool publish(Channel& channel, std::size_t& written, std::uint64_t index,
              const std::string& payload) {
@@ -165,8 +184,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // each result in its ring, or on `fd` when the ring has no room for it,
 // until the pool closes its end. It tells the pool of the results in the
 // ring when it has finished kBatch of them, and when it has no job left.
-[[noreturn]] void workerLoop(Channel& channel, int fd,
-                             const std::function<std::string(const std::string&)>& job) {
+[[noreturn]] void workerLoop(Channel& channel, int fd, const JobInto& job) {
     std::signal(SIGINT, SIG_IGN);
 # ifdef __linux__
     // A worker ends with the pool's process, however that ends.
@@ -178,6 +196,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     std::string in;
     std::size_t at = 0;
     std::string input;
+    std::string payload;
     std::string record;
     std::size_t written = 0;
     std::size_t untold = 0; // the results in the ring the pool was not told of
@@ -208,9 +227,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
             in.append(chunk, static_cast<std::size_t>(got));
         }
         channel.current.store(index);
-        std::string payload;
+        payload.clear();
+        // The room of a usual result is kept, not that of a very large one.
+        if (payload.capacity() > kKeptRoom) {
+            payload = std::string();
+        }
         try {
-            payload = job(input);
+            job(input, payload);
         } catch (...) {
             ::_exit(70);
         }
@@ -268,7 +291,7 @@ unsigned availableCores() {
 }
 
 std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
-                    const std::function<std::string(const std::string&)>& job,
+                    const JobInto& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
     const std::size_t slots = std::max<std::size_t>(1, options.workers);
     const std::size_t bytes = slots * sizeof(Channel);
@@ -443,8 +466,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             if (written - taken - kHeader < header[1]) {
                 break; // not a record the worker wrote
             }
-            payload.resize(header[1]);
-            fromRing(channel, taken + kHeader, payload.data(), payload.size());
+            appendFromRing(channel, taken + kHeader, header[1], payload);
             taken += kHeader + header[1];
             answer(workers[slot], header[0], std::move(payload));
             payload = std::string();
@@ -524,6 +546,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         if (notYet && options.source >= 0) {
             polled.push_back({options.source, POLLIN, 0});
         }
+        if (options.waiting) {
+            options.waiting();
+        }
         // Interrupted: no socket is read, but the rings are.
         const bool woke = ::poll(polled.data(), polled.size(), 100) >= 0;
         if (!woke && errno != EINTR) {
@@ -568,5 +593,14 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
 }
 
 #endif
+
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const std::function<std::string(const std::string&)>& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver) {
+    return runJobs(next, options, JobInto([&job](const std::string& input, std::string& result) {
+                       result = job(input);
+                   }),
+                   deliver);
+}
 
 } // namespace accelprops

@@ -41,6 +41,10 @@ struct PoolOptions {
     // after each NotYet, so that next() may change it in the caller's
     // options (a stream of two lists waits for the one it lacks).
     int source = -1;
+    // Set: called before the pool waits for its workers or the stream, so
+    // that what the caller holds of the results delivered goes out before
+    // the wait.
+    std::function<void()> waiting;
 };
 
 // How many items the pool takes per worker ahead of the first it has not
@@ -61,6 +65,15 @@ inline constexpr std::size_t kAheadPerWorker = 32;
 // delivered.
 std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
                     const std::function<std::string(const std::string&)>& job,
+                    const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver);
+
+// A job that writes its result into `result`, which comes empty with the
+// room of the worker's earlier result: a worker does not allocate each
+// result anew (JSON Lines within 10 % of the json summary's cost).
+using JobInto = std::function<void(const std::string& input, std::string& result)>;
+// The same, with jobs of that kind.
+std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& options,
+                    const JobInto& job,
                     const std::function<void(std::size_t, Job&&, JobResult&&)>& deliver);
 
 // The processors this process may run on: the default number of workers.

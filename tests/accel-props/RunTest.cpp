@@ -166,9 +166,11 @@ TEST(SummaryCost, AllocationsPerProfile) {
             counted("machine", scope);
         }
         if (lines) {
+            // As a worker writes it: into the room of its last result.
+            std::string room = accelprops::machineLine(path, machine, *outcome);
             const allocations::Scope scope;
-            machine.line = accelprops::machineLine(path, machine, *outcome);
-            EXPECT_LE(counted("line", scope), 1u);
+            machine.line = accelprops::machineLine(path, machine, *outcome, std::move(room));
+            EXPECT_EQ(counted("line", scope), 0u);
         }
         {
             const allocations::Scope scope;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -134,6 +135,33 @@ TEST(Workers, LargeResultsPassWhole) {
     }
 }
 
+// A job that writes into the room of its worker's last result gets it
+// empty, around the ring and past the room a worker keeps.
+TEST(Workers, AResultWrittenIntoTheLastOnesRoomComesEmpty) {
+    for (const unsigned workers : {1U, 3U}) {
+        std::vector<std::string> got;
+        std::size_t taken = 0;
+        PoolOptions options;
+        options.workers = workers;
+        runJobs(
+            [&](Job& item) {
+                if (taken == 100) {
+                    return Next::End;
+                }
+                item.input = std::to_string(taken++);
+                return Next::Item;
+            },
+            options, accelprops::JobInto([](const std::string& input, std::string& result) {
+                result += result.empty() ? large(input) : "not empty";
+            }),
+            [&](std::size_t, Job&&, JobResult&& result) { got.push_back(result.payload); });
+        ASSERT_EQ(got.size(), 100U);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_TRUE(got[i] == large(std::to_string(i))) << workers << " workers, item " << i;
+        }
+    }
+}
+
 #ifndef _WIN32
 
 // How many times each item ran, counted by the workers in memory they share
@@ -175,6 +203,45 @@ std::size_t openDescriptors() {
     }
 # endif
     return count;
+}
+
+// Before it waits, the pool lets the caller write out what it was given:
+// the second job, in the one worker, ends only once the caller is told of
+// the first result while waiting for it.
+TEST(Workers, TheCallerIsToldBeforeThePoolWaits) {
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    std::size_t taken = 0;
+    std::size_t delivered = 0;
+    PoolOptions options;
+    options.waiting = [&] {
+        if (delivered == 1) {
+            EXPECT_EQ(::write(told[1], "x", 1), 1);
+        }
+    };
+    runJobs(
+        [&](Job& item) {
+            if (taken == 3) {
+                return Next::End;
+            }
+            item.input = std::to_string(taken++);
+            return Next::Item;
+        },
+        options,
+        [&](const std::string& input) {
+            char byte = 0;
+            if (input == "1" && ::read(told[0], &byte, 1) != 1) {
+                std::abort();
+            }
+            return echo(input);
+        },
+        [&](std::size_t, Job&&, JobResult&& result) {
+            EXPECT_FALSE(result.died);
+            ++delivered;
+        });
+    EXPECT_EQ(delivered, 3U);
+    ::close(told[0]);
+    ::close(told[1]);
 }
 
 // A job that kills its worker loses that job alone: the results its worker

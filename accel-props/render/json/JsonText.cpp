@@ -164,7 +164,7 @@ void JsonLine::quoted(std::string_view text) {
         if (left < 16 && left >= 4 &&
             (left >= 8 ? copiedPlain<std::uint64_t>(in, left, out)
                        : copiedPlain<std::uint32_t>(in, left, out))) {
-            out += left;
+            out += left; // all of the text written
             break;
         }
         const char c = *in;
@@ -214,10 +214,8 @@ void JsonLine::quoted(std::string_view text) {
             break;
         default: {
             constexpr std::string_view kHex = "0123456789abcdef";
-            out[0] = '\\';
-            out[1] = 'u';
-            out[2] = '0';
-            out[3] = '0';
+            constexpr std::string_view kLead = "\\u00";
+            std::memcpy(out, kLead.data(), kLead.size());
             out[4] = kHex[byte >> 4];
             out[5] = kHex[byte & 0xF];
             out += 6;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,11 @@ public:
     // At most `limit` bytes: beyond them, writing or take() throws
     // JsonLineTooLong, having held no more than the limit.
     explicit JsonLine(std::size_t limit) : limit_(limit) {}
+    // Written into `room`'s storage, emptied: the room of an earlier line,
+    // no allocation a line (JSON Lines within 10 % of the json summary's cost).
+    JsonLine(std::size_t limit, std::string&& room) : text_(std::move(room)), limit_(limit) {
+        text_.clear();
+    }
 
     JsonLine& open();
     JsonLine& close();

@@ -2,6 +2,7 @@
 #include "render/json/MachineLine.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "common/Accelerators.h"
 #include "explaining/Explanation.h"
@@ -14,8 +15,8 @@ namespace {
 
 // The members of every line before "map": its file and how its run ended.
 JsonLine lineOf(const std::string& path, const char* end, const std::string* stage,
-                const std::string* message) {
-    JsonLine line(kMaxLineBytes);
+                const std::string* message, std::string&& room = std::string()) {
+    JsonLine line(kMaxLineBytes, std::move(room));
     line.open().key("file").string(path).key("end").plainString(end).key("stage");
     stage != nullptr ? line.string(*stage) : line.null();
     line.key("message");
@@ -32,10 +33,11 @@ std::string unranLineOf(const std::string& path, const char* end, const std::str
 
 } // namespace
 
-std::string machineLine(const std::string& path, const Machine& machine, const Outcome& outcome) {
+std::string machineLine(const std::string& path, const Machine& machine, const Outcome& outcome,
+                        std::string&& room) {
     const bool completed = machine.ending == MachineEnd::Completed;
     JsonLine line = lineOf(path, endCode(machine.ending), completed ? nullptr : &outcome.stage,
-                           completed ? nullptr : &machine.message);
+                           completed ? nullptr : &machine.message, std::move(room));
     line.key("map").open();
     for (const auto& [key, value] : outcome.params) {
         line.key(key).string(value);

@@ -21,8 +21,9 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{256} << 20;
 // The line of a profile that was read and run (`machine` is machineOf
 // `outcome`): how it ended, the map, each key's reason code and facts.
 // Throws JsonLineTooLong (render/json/JsonText.h) for a line longer than
-// kMaxLineBytes.
-std::string machineLine(const std::string& path, const Machine& machine, const Outcome& outcome);
+// kMaxLineBytes. Written into `room`'s storage: the room of an earlier line.
+std::string machineLine(const std::string& path, const Machine& machine, const Outcome& outcome,
+                        std::string&& room = std::string());
 // The line of a profile that did not run: unread (bad input, out of memory)
 // or lost with its worker.
 std::string unranLine(const std::string& path, const Machine& machine);
