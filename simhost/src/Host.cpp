@@ -189,14 +189,18 @@ void Host::reset() {
     w.nvidia = Nvidia();
     w.amf = Amf();
     // Objects still referenced by someone are left to their holders; the
-    // host drops its own reference and starts afresh.
-    for (detail::Counted* object : w.objects) {
+    // host drops its own reference and starts afresh. An object that only
+    // the host holds is as fresh as a new one, and stays: a run resets the
+    // host twice (the summary's 40 µs of processor time a profile).
+    for (const Object identity : kObjects) {
+        detail::Counted*& object = w.objects[static_cast<std::size_t>(identity)];
+        if (object != nullptr && object->refs.load() == kBaselineRefs) {
+            continue;
+        }
         if (object != nullptr && object->refs.fetch_sub(1) == 1) {
             delete object;
         }
-    }
-    w.objects = detail::makeObjects();
-    for (detail::Counted* object : w.objects) {
+        object = detail::makeObject(identity);
         object->refs = kBaselineRefs;
     }
 }

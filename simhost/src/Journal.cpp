@@ -69,6 +69,11 @@ template <class Ids> std::size_t hashOfIds(const Ids& ids, std::size_t first, st
     return h;
 }
 
+const std::vector<std::string>& noNames() {
+    static const std::vector<std::string> none;
+    return none;
+}
+
 std::uint8_t objectCode(std::optional<Object> object) {
     return object ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(*object) + 1) : 0;
 }
@@ -313,7 +318,9 @@ StoredCall JournalStore::stored(Op op, std::optional<Object> object, const CallA
         c.answer = intern(answer.name);
         break;
     case AnswerKind::NameList:
-        c.answer = internList(answer.list != nullptr ? *answer.list : std::vector<std::string>());
+        // Both sides lvalues, so that the host's list is read in place, not
+        // copied (the summary's 40 µs of processor time a profile).
+        c.answer = internList(answer.list != nullptr ? *answer.list : noNames());
         break;
     case AnswerKind::None:
     case AnswerKind::Threw:
@@ -504,10 +511,19 @@ Journal::const_iterator& Journal::const_iterator::operator++() {
 // step began.
 void Journal::const_iterator::load() {
     const detail::JournalStore& s = *store_;
-    std::uint32_t call = 0;
     if (!s.compact) {
-        call = static_cast<std::uint32_t>(index_);
-    } else if (left_ > 0) {
+        // Calls kept as they come are each their own: filled in turn, with
+        // nothing to look up (the summary's 40 µs of processor time a profile).
+        current_ ^= 1U;
+        Record& record = records_[current_];
+        fill(record, s, static_cast<std::uint32_t>(index_));
+        if (!isNoThrow(record.op)) {
+            record.position = ++position_;
+        }
+        return;
+    }
+    std::uint32_t call = 0;
+    if (left_ > 0) {
         call = pattern_[offset_];
         offset_ = (offset_ + 1) % width_;
         if (--left_ == 0) {

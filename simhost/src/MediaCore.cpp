@@ -1,7 +1,6 @@
 // The simulated media core: CoreManager, the codec factory, the two
 // policies, reference counting and AcceleratorTypeToImplName.
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,7 +107,7 @@ private:
 };
 
 // Hands out the current object with one new reference, or null. `Concrete`
-// is the class that makeObjects() creates for `object`; the static casts
+// is the class that makeObject() creates for `object`; the static casts
 // spare every call the cost of a cross-cast.
 template <class Interface, class Concrete>
 boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
@@ -137,9 +136,11 @@ const Counted& counted(const Zorvel::IRefCountable* object) {
 
 } // namespace
 
-std::array<Counted*, 3> makeObjects() {
-    return {new SimFactory(), new SimPolicy(Object::EncoderPolicy),
-            new SimPolicy(Object::DecoderPolicy)};
+Counted* makeObject(Object identity) {
+    if (identity == Object::Factory) {
+        return new SimFactory();
+    }
+    return new SimPolicy(identity);
 }
 
 } // namespace simhost::detail

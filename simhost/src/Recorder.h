@@ -1,7 +1,6 @@
 // Internal to the simulated host: the bookkeeping behind every host call.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -125,8 +124,8 @@ private:
 
 // The current objects, or null before the first reset.
 Counted* currentObject(Object object);
-// A new set of objects, each with no reference yet.
-std::array<Counted*, 3> makeObjects();
+// A new object, with no reference yet.
+Counted* makeObject(Object identity);
 
 // The answers set through Host; read while calls run, set while none do.
 MediaCore& mediaCoreState();
