@@ -6,7 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "simhost/SimHost.h"
@@ -24,14 +27,35 @@ struct Fault {
     std::exception_ptr error;
 };
 
+// A lock of two atomic operations when nobody else holds it, as in a
+// summary's worker, whose one thread takes it on every host call (the
+// summary's 40 µs of processor time a profile); a waiter yields.
+class SpinLock {
+public:
+    void lock() noexcept {
+        while (locked_.exchange(true, std::memory_order_acquire)) {
+            while (locked_.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() noexcept { locked_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
 struct World {
-    std::mutex mutex;
+    SpinLock mutex;
     std::atomic<bool> quiet{false};
     std::array<std::atomic<std::size_t>, kOpCount> counts{};
     Journal journal;
     std::vector<Fault> faults;
     bool fired = false;
     MediaCore mediaCore;
+    // The media core's refusals by side (encoder, decoder) as views, in the
+    // sets' order; made whenever the media core is set.
+    std::array<Refusals, 2> refusals;
     // A change of the media core armed by changeMediaCoreAfter.
     std::atomic<bool> changeArmed{false};
     std::size_t changeRemaining = 0;
@@ -41,9 +65,25 @@ struct World {
     std::array<Counted*, 3> objects{};
 };
 
-World& world() {
-    static auto* instance = new World(); // outlives every static destructor
-    return *instance;
+// Made as the library loads and never destroyed, so that it outlives every
+// static destructor; a plain reference, which every host call reaches
+// without a guard (the summary's 40 µs of processor time a profile).
+World& theWorld = *new World(); // NOLINT(cppcoreguidelines-owning-memory)
+
+World& world() { return theWorld; }
+
+// The views of the refusals of the media core just set.
+void indexRefusals(World& w) {
+    const auto index = [](Refusals& refusals,
+                          const std::set<std::pair<std::string, std::string>>& disabled) {
+        refusals.clear();
+        refusals.reserve(disabled.size());
+        for (const auto& [entry, implName] : disabled) {
+            refusals.emplace_back(entry, implName);
+        }
+    };
+    index(w.refusals[0], w.mediaCore.encoderDisabled);
+    index(w.refusals[1], w.mediaCore.decoderDisabled);
 }
 
 void refuseFaultWhenQuiet(const World& w) {
@@ -54,25 +94,25 @@ void refuseFaultWhenQuiet(const World& w) {
 
 } // namespace
 
-bool quiet() { return world().quiet.load(std::memory_order_relaxed); }
-
-void countCall(Op op) {
+bool countCall(Op op) {
     World& w = world();
     w.counts[static_cast<std::size_t>(op)].fetch_add(1, std::memory_order_relaxed);
     if (w.changeArmed.load(std::memory_order_relaxed)) {
-        std::lock_guard<std::mutex> lock(w.mutex);
+        std::lock_guard<SpinLock> lock(w.mutex);
         if (w.changeArmed && w.changeRemaining-- == 0) {
             w.mediaCore = std::move(w.change);
+            indexRefusals(w);
             w.changeArmed = false;
         }
     }
+    return !w.quiet.load(std::memory_order_relaxed);
 }
 
 void journal(Op op, std::optional<Object> object, const CallArgs& args, const CallAnswer& answer) {
     World& w = world();
     std::exception_ptr toThrow;
     {
-        std::lock_guard<std::mutex> lock(w.mutex);
+        std::lock_guard<SpinLock> lock(w.mutex);
         JournalStore& store = writableStore(w.journal);
         if (isNoThrow(op)) {
             // Runs in destructors: a journal that cannot grow loses the line
@@ -88,11 +128,13 @@ void journal(Op op, std::optional<Object> object, const CallArgs& args, const Ca
         const bool due = std::any_of(w.faults.begin(), w.faults.end(), [op](const Fault& fault) {
             return fault.armed && (fault.byPosition ? fault.remaining == 1 : fault.op == op);
         });
-        CallAnswer recorded = answer;
         if (due) {
+            CallAnswer recorded = answer;
             recorded.kind = AnswerKind::Threw;
+            store.add(op, object, args, recorded);
+        } else {
+            store.add(op, object, args, answer);
         }
-        store.add(op, object, args, recorded);
         for (Fault& fault : w.faults) {
             if (!fault.armed) {
                 continue;
@@ -113,11 +155,15 @@ void journal(Op op, std::optional<Object> object, const CallArgs& args, const Ca
 Counted* currentObject(Object object) { return world().objects[static_cast<std::size_t>(object)]; }
 
 MediaCore& mediaCoreState() { return world().mediaCore; }
+const Refusals& refusalsOf(Object side) {
+    return world().refusals[side == Object::EncoderPolicy ? 0 : 1];
+}
 const Nvidia& nvidiaState() { return world().nvidia; }
 const Amf& amfState() { return world().amf; }
 
 } // namespace detail
 
+using detail::SpinLock;
 using detail::world;
 
 Host& Host::instance() {
@@ -129,7 +175,7 @@ Host::Host() { reset(); }
 
 void Host::reset() {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     w.quiet = false;
     for (auto& count : w.counts) {
         count = 0;
@@ -138,26 +184,35 @@ void Host::reset() {
     w.faults.clear();
     w.fired = false;
     w.mediaCore = MediaCore();
+    indexRefusals(w);
     w.changeArmed = false;
     w.nvidia = Nvidia();
     w.amf = Amf();
     // Objects still referenced by someone are left to their holders; the
-    // host drops its own reference and starts afresh.
-    for (detail::Counted* object : w.objects) {
+    // host drops its own reference and starts afresh. An object that only
+    // the host holds is as fresh as a new one, and stays: a run resets the
+    // host twice (the summary's 40 µs of processor time a profile).
+    for (const Object identity : kObjects) {
+        detail::Counted*& object = w.objects[static_cast<std::size_t>(identity)];
+        if (object != nullptr && object->refs.load() == kBaselineRefs) {
+            continue;
+        }
         if (object != nullptr && object->refs.fetch_sub(1) == 1) {
             delete object;
         }
-    }
-    w.objects = detail::makeObjects();
-    for (detail::Counted* object : w.objects) {
+        object = detail::makeObject(identity);
         object->refs = kBaselineRefs;
     }
 }
 
-void Host::setMediaCore(MediaCore state) { world().mediaCore = std::move(state); }
+void Host::setMediaCore(MediaCore state) {
+    auto& w = world();
+    w.mediaCore = std::move(state);
+    detail::indexRefusals(w);
+}
 void Host::changeMediaCoreAfter(std::size_t calls, MediaCore state) {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     w.change = std::move(state);
     w.changeRemaining = calls;
     w.changeArmed = true;
@@ -168,7 +223,7 @@ void Host::setAmf(const Amf& state) { world().amf = state; }
 
 void Host::setQuiet(bool quiet) {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     if (quiet && std::any_of(w.faults.begin(), w.faults.end(),
                              [](const detail::Fault& fault) { return fault.armed; })) {
         throw std::logic_error("simhost: a quiet host checks no faults; clear them first");
@@ -178,7 +233,7 @@ void Host::setQuiet(bool quiet) {
 
 std::vector<Call> Host::journal() const {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     std::vector<Call> calls;
     calls.reserve(w.journal.size());
     for (const Journal::Record& record : w.journal) {
@@ -189,7 +244,7 @@ std::vector<Call> Host::journal() const {
 
 Journal Host::takeJournal() {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     Journal taken = std::move(w.journal);
     w.journal = Journal();
     return taken;
@@ -205,7 +260,7 @@ std::vector<std::string> Host::journalText() const {
 
 void Host::clearJournal() {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     w.journal.clear();
 }
 
@@ -223,7 +278,7 @@ long Host::refCount(Object object) const {
 
 void Host::failAt(std::size_t n, std::exception_ptr error) {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     detail::refuseFaultWhenQuiet(w);
     detail::Fault fault;
     fault.armed = n > 0;
@@ -236,7 +291,7 @@ void Host::failAt(std::size_t n, std::exception_ptr error) {
 
 void Host::failOn(Op op, std::exception_ptr error) {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     detail::refuseFaultWhenQuiet(w);
     detail::Fault fault;
     fault.armed = !isNoThrow(op);
@@ -248,13 +303,13 @@ void Host::failOn(Op op, std::exception_ptr error) {
 
 bool Host::faultFired() const {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     return w.fired;
 }
 
 void Host::clearFaults() {
     auto& w = world();
-    std::lock_guard<std::mutex> lock(w.mutex);
+    std::lock_guard<SpinLock> lock(w.mutex);
     w.faults.clear();
     w.fired = false;
 }

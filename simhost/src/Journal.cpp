@@ -23,7 +23,28 @@ std::unique_ptr<char[]> uninitialised(std::size_t size) {
     return std::unique_ptr<char[]>(new char[size]); // NOLINT(cppcoreguidelines-owning-memory)
 }
 
-std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+// Eight bytes a step, multiplied in; the index spreads the bits. Inline and
+// cheaper than std::hash's out-of-line hash of the bytes for the short names
+// of a run (the summary's 40 µs of processor time a profile).
+std::size_t hashOf(std::string_view text) {
+    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t h = text.size() * kMultiplier;
+    const char* bytes = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; left -= 8, bytes += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, left);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 29;
+    }
+    return h; // std::size_t is 64 bits on every target built
+}
 
 std::size_t mix(std::size_t seed, std::uint64_t value) {
     return seed ^
@@ -46,6 +67,11 @@ template <class Ids> std::size_t hashOfIds(const Ids& ids, std::size_t first, st
         h = mix(h, ids[first + k]);
     }
     return h;
+}
+
+const std::vector<std::string>& noNames() {
+    static const std::vector<std::string> none;
+    return none;
 }
 
 std::uint8_t objectCode(std::optional<Object> object) {
@@ -106,7 +132,31 @@ Journal::StringId JournalStore::intern(std::string_view text) {
     return id;
 }
 
+bool JournalStore::holds(std::uint32_t list, const std::vector<std::string>& names) const {
+    if (list >= lists.size() || lists[list].size != names.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (strings[listItems[lists[list].first + k]] != names[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::uint32_t JournalStore::internList(const std::vector<std::string>& names) {
+    for (const std::uint32_t id : recentLists) {
+        if (holds(id, names)) {
+            return id;
+        }
+    }
+    const std::uint32_t id = pooledList(names);
+    recentLists[recentListNext] = id;
+    recentListNext = (recentListNext + 1) % recentLists.size();
+    return id;
+}
+
+std::uint32_t JournalStore::pooledList(const std::vector<std::string>& names) {
     std::vector<Journal::StringId> ids;
     ids.reserve(names.size());
     for (const std::string& name : names) {
@@ -268,7 +318,9 @@ StoredCall JournalStore::stored(Op op, std::optional<Object> object, const CallA
         c.answer = intern(answer.name);
         break;
     case AnswerKind::NameList:
-        c.answer = internList(answer.list != nullptr ? *answer.list : std::vector<std::string>());
+        // Both sides lvalues, so that the host's list is read in place, not
+        // copied (the summary's 40 µs of processor time a profile).
+        c.answer = internList(answer.list != nullptr ? *answer.list : noNames());
         break;
     case AnswerKind::None:
     case AnswerKind::Threw:
@@ -362,6 +414,8 @@ bool JournalStore::reset() {
     stringIndex.clear();
     recentStrings = {};
     recentNext = 0;
+    recentLists = {kNoCall, kNoCall};
+    recentListNext = 0;
     listItems.clear();
     lists.clear();
     listIndex.clear();
@@ -457,10 +511,19 @@ Journal::const_iterator& Journal::const_iterator::operator++() {
 // step began.
 void Journal::const_iterator::load() {
     const detail::JournalStore& s = *store_;
-    std::uint32_t call = 0;
     if (!s.compact) {
-        call = static_cast<std::uint32_t>(index_);
-    } else if (left_ > 0) {
+        // Calls kept as they come are each their own: filled in turn, with
+        // nothing to look up (the summary's 40 µs of processor time a profile).
+        current_ ^= 1U;
+        Record& record = records_[current_];
+        fill(record, s, static_cast<std::uint32_t>(index_));
+        if (!isNoThrow(record.op)) {
+            record.position = ++position_;
+        }
+        return;
+    }
+    std::uint32_t call = 0;
+    if (left_ > 0) {
         call = pattern_[offset_];
         offset_ = (offset_ + 1) % width_;
         if (--left_ == 0) {
@@ -498,20 +561,20 @@ void Journal::const_iterator::load() {
 void Journal::const_iterator::fill(Record& record, const detail::JournalStore& s,
                                    std::uint32_t call) {
     const detail::StoredCall& c = s.compact ? s.calls[call] : s.loose[call];
-    record = Record();
+    // Each field written once, rather than the record cleared and then
+    // written: a walk fills one record a call (the summary's 40 µs of
+    // processor time a profile). The position is load()'s.
     record.op = c.op;
-    if (c.object != 0) {
-        record.object = static_cast<Object>(c.object - 1);
-    }
+    record.object =
+        c.object != 0 ? std::optional<Object>(static_cast<Object>(c.object - 1)) : std::nullopt;
+    record.position = 0;
     record.kind = c.kind;
     record.value = c.value;
     record.argCount = c.argCount;
     record.textArgs = c.textArgs;
     record.args = c.args;
     record.answer = c.answer;
-    if (c.kind == AnswerKind::NameList) {
-        record.listSize = s.lists[c.answer].size;
-    }
+    record.listSize = c.kind == AnswerKind::NameList ? s.lists[c.answer].size : 0;
 }
 
 Call Journal::call(const Record& r) const {

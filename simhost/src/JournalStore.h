@@ -190,6 +190,10 @@ struct JournalStore {
                  const CallAnswer& answer) const;
     Journal::StringId intern(std::string_view text);
     std::uint32_t internList(const std::vector<std::string>& names);
+    // internList() past the recent lists.
+    std::uint32_t pooledList(const std::vector<std::string>& names);
+    // Whether list `list` is `names`.
+    bool holds(std::uint32_t list, const std::vector<std::string>& names) const;
     std::uint32_t internCall(const StoredCall& call);
     void append(std::uint32_t call);
     // Adds `call` as made now.
@@ -235,6 +239,12 @@ struct JournalStore {
     };
     Chunked<List> lists;
     IdIndex listIndex;
+    // The last lists pooled: a run asks each side's list once per
+    // accelerator, and comparing the names with a list held costs less than
+    // pooling each name again (the summary's 40 µs of processor time a
+    // profile).
+    std::array<std::uint32_t, 2> recentLists{kNoCall, kNoCall};
+    std::size_t recentListNext = 0;
 
     Chunked<StoredCall> calls;
     IdIndex callIndex;

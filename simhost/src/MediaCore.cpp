@@ -1,9 +1,11 @@
 // The simulated media core: CoreManager, the codec factory, the two
 // policies, reference counting and AcceleratorTypeToImplName.
-#include <array>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "host/CoreManager.h"
@@ -16,22 +18,14 @@
 namespace simhost::detail {
 namespace {
 
-Names namesOrEmpty(const std::map<std::string, Names>& byImpl, const std::string& name) {
+// The names filed under `name`, or null.
+const Names* filedUnder(const std::map<std::string, Names>& byImpl, const std::string& name) {
     const auto found = byImpl.find(name);
-    return found == byImpl.end() ? Names() : found->second;
+    return found == byImpl.end() ? nullptr : &found->second;
 }
 
-// How many names are filed under `name`.
-std::size_t countOf(const std::map<std::string, Names>& byImpl, const std::string& name) {
-    // Not find(): a second caller of it would cost the lists' own lookup
-    // its inlining.
-    const auto found = byImpl.lower_bound(name);
-    return found == byImpl.end() || found->first != name ? 0 : found->second.size();
-}
-
-// The answers are worked out again for the journal rather than kept from
-// the call: the host's state does not change during a call, and a quiet
-// host then runs exactly the code it would run without a journal.
+// The answers are worked out once the call is counted, which may change the
+// media core; a quiet host builds no answer for the journal.
 class SimFactory final : public Zorvel::Proc::ICodecFactory, public Counted {
 public:
     SimFactory() : Counted(Object::Factory) {}
@@ -53,16 +47,31 @@ public:
         return selector == 0 ? mediaCoreState().encoderImplNames : Names();
     }
     Names GetDecodersForImpl(const std::string& implName) override {
-        enter(
-            Op::GetDecodersForImpl, identity(), [&] { return textArgs(implName); },
-            [&] { return entriesAnswer(countOf(mediaCoreState().decoders, implName)); });
-        return namesOrEmpty(mediaCoreState().decoders, implName);
+        return entriesFor(Op::GetDecodersForImpl, mediaCoreState().decoders, implName);
     }
     Names GetEncodersForImpl(const std::string& implName) override {
+        return entriesFor(Op::GetEncodersForImpl, mediaCoreState().encoders, implName);
+    }
+
+private:
+    // The entries are looked up once, after the call is counted, for the
+    // journal and the caller alike (the summary's 40 µs of processor time a
+    // profile).
+    Names entriesFor(Op op, const std::map<std::string, Names>& byImpl,
+                     const std::string& implName) {
+        const Names* filed = nullptr;
+        bool looked = false;
         enter(
-            Op::GetEncodersForImpl, identity(), [&] { return textArgs(implName); },
-            [&] { return entriesAnswer(countOf(mediaCoreState().encoders, implName)); });
-        return namesOrEmpty(mediaCoreState().encoders, implName);
+            op, identity(), [&] { return textArgs(implName); },
+            [&] {
+                filed = filedUnder(byImpl, implName);
+                looked = true;
+                return entriesAnswer(filed != nullptr ? filed->size() : 0);
+            });
+        if (!looked) {
+            filed = filedUnder(byImpl, implName);
+        }
+        return filed != nullptr ? *filed : Names();
     }
 };
 
@@ -87,15 +96,18 @@ public:
 
 private:
     bool refuses(const std::string& entry, const std::string& implName) const {
-        const MediaCore& core = mediaCoreState();
-        const auto& disabled =
-            identity() == Object::EncoderPolicy ? core.encoderDisabled : core.decoderDisabled;
-        return !disabled.empty() && disabled.count({entry, implName}) != 0;
+        const Refusals& refusals = refusalsOf(identity());
+        if (refusals.empty()) {
+            return false;
+        }
+        const std::pair<std::string_view, std::string_view> key(entry, implName);
+        const auto found = std::lower_bound(refusals.begin(), refusals.end(), key);
+        return found != refusals.end() && *found == key;
     }
 };
 
 // Hands out the current object with one new reference, or null. `Concrete`
-// is the class that makeObjects() creates for `object`; the static casts
+// is the class that makeObject() creates for `object`; the static casts
 // spare every call the cost of a cross-cast.
 template <class Interface, class Concrete>
 boost::intrusive_ptr<Interface> handOut(Object object, bool null) {
@@ -124,9 +136,11 @@ const Counted& counted(const Zorvel::IRefCountable* object) {
 
 } // namespace
 
-std::array<Counted*, 3> makeObjects() {
-    return {new SimFactory(), new SimPolicy(Object::EncoderPolicy),
-            new SimPolicy(Object::DecoderPolicy)};
+Counted* makeObject(Object identity) {
+    if (identity == Object::Factory) {
+        return new SimFactory();
+    }
+    return new SimPolicy(identity);
 }
 
 } // namespace simhost::detail
@@ -212,12 +226,18 @@ const std::string& implNameOf(IFormatCodecVideo::AcceleratorType type) {
 
 } // namespace
 
+// The name is looked up once, after the call is counted, for the journal
+// and the caller alike (the summary's 40 µs of processor time a profile).
 std::string AcceleratorTypeToImplName(IFormatCodecVideo::AcceleratorType type) {
+    const std::string* name = nullptr;
     enter(
         Op::AcceleratorTypeToImplName, std::nullopt,
         [&] { return simhost::detail::numberArg(static_cast<std::int32_t>(type)); },
-        [&] { return simhost::detail::nameAnswer(implNameOf(type)); });
-    return implNameOf(type);
+        [&] {
+            name = &implNameOf(type);
+            return simhost::detail::nameAnswer(*name);
+        });
+    return name != nullptr ? *name : implNameOf(type);
 }
 
 } // namespace Conf

@@ -1,12 +1,12 @@
 // Internal to the simulated host: the bookkeeping behind every host call.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/IRefCountable.h"
@@ -16,8 +16,10 @@
 
 namespace simhost::detail {
 
-bool quiet();
-void countCall(Op op);
+// Counts the call; whether the host journals it (is not quiet). One call
+// for both: each host call makes it (the summary's 40 µs of processor time
+// a profile).
+bool countCall(Op op);
 // Journals the call with what it answers and throws if an armed fault is
 // due, recording the call as thrown instead.
 void journal(Op op, std::optional<Object> object, const CallArgs& args,
@@ -81,8 +83,7 @@ inline CallAnswer handleAnswer(Object object, bool null) {
 // Entry of every host operation: counts it, and unless the host is quiet
 // journals it with the arguments that makeArgs() describes.
 template <class MakeArgs> void enter(Op op, std::optional<Object> object, MakeArgs&& makeArgs) {
-    countCall(op);
-    if (!quiet()) {
+    if (countCall(op)) {
         journal(op, object, makeArgs());
     }
 }
@@ -96,8 +97,7 @@ inline void enter(Op op, std::optional<Object> object = std::nullopt) {
 // answer.
 template <class MakeArgs, class MakeAnswer>
 void enter(Op op, std::optional<Object> object, MakeArgs&& makeArgs, MakeAnswer&& makeAnswer) {
-    countCall(op);
-    if (!quiet()) {
+    if (countCall(op)) {
         journal(op, object, makeArgs(), makeAnswer());
     }
 }
@@ -124,11 +124,16 @@ private:
 
 // The current objects, or null before the first reset.
 Counted* currentObject(Object object);
-// A new set of objects, each with no reference yet.
-std::array<Counted*, 3> makeObjects();
+// A new object, with no reference yet.
+Counted* makeObject(Object identity);
 
 // The answers set through Host; read while calls run, set while none do.
 MediaCore& mediaCoreState();
+// A policy's refusals, (entry, implementation name), as views of the media
+// core's set in its order: found by binary search without copying the two
+// strings into a key (the summary's 40 µs of processor time a profile).
+using Refusals = std::vector<std::pair<std::string_view, std::string_view>>;
+const Refusals& refusalsOf(Object side);
 const Nvidia& nvidiaState();
 const Amf& amfState();
 
