@@ -374,16 +374,20 @@ void JournalStore::compactCalls() {
         }
     } catch (...) {
         size = loose.size();
-        calls.clear();
-        callIndex.clear();
-        follows.clear();
-        lastCalls = {kNoCall, kNoCall};
-        steps.clear();
-        repetitions.clear();
+        clearSteps();
         throw;
     }
     compact = true;
     loose.clear();
+}
+
+void JournalStore::clearSteps() {
+    calls.clear();
+    callIndex.clear();
+    follows.clear();
+    lastCalls = {kNoCall, kNoCall};
+    steps.clear();
+    repetitions.clear();
 }
 
 std::size_t JournalStore::distinctLooseCalls() const {
@@ -419,12 +423,7 @@ bool JournalStore::reset() {
     listItems.clear();
     lists.clear();
     listIndex.clear();
-    calls.clear();
-    callIndex.clear();
-    follows.clear();
-    lastCalls = {kNoCall, kNoCall};
-    steps.clear();
-    repetitions.clear();
+    clearSteps();
     compact = false;
     loose.clear();
     return true;

@@ -213,6 +213,8 @@ struct JournalStore {
     Chunked<StoredCall> loose;
     // Turns the loose calls into steps; as it was, on an exception.
     void compactCalls();
+    // Empties the calls kept once each and their steps.
+    void clearSteps();
     std::size_t distinctLooseCalls() const;
     // `call`'s strings pooled.
     StoredCall stored(Op op, std::optional<Object> object, const CallArgs& args,
