@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -46,11 +47,19 @@ enum class Rendered { Nothing, Line, Page };
 
 // The machine of a profile that could not be read, or run to its line or
 // page: its line or page says how it ended.
-std::string unranMachine(const std::string& path, Rendered rendered, Machine&& machine) {
+// What a worker does with a machine's page it rendered: writes it, and
+// leaves it empty if it did.
+using PageWriter = std::function<void(std::string& page)>;
+
+std::string unranMachine(const std::string& path, Rendered rendered, Machine&& machine,
+                         const PageWriter& writePage) {
     if (rendered == Rendered::Line) {
         machine.line = unranLine(path, machine);
     } else if (rendered == Rendered::Page) {
         machine.page = unranPage(path, MachineLists::endList(machine.ending), machine.message);
+        if (writePage) {
+            writePage(machine.page);
+        }
     }
     return serialize(std::move(machine));
 }
@@ -59,11 +68,12 @@ std::string unranMachine(const std::string& path, Rendered rendered, Machine&& m
 // whose explanations or line do not fit in memory, or whose line is longer
 // than kMaxLineBytes, ends as an internal error. Its line is written into
 // the room of `result`, which gets the machine's bytes.
-std::string runMachine(const std::string& path, Rendered rendered, std::string&& result) {
+std::string runMachine(const std::string& path, Rendered rendered, std::string&& result,
+                       const PageWriter& writePage = {}) {
     Machine machine;
     std::optional<Profile> profile = loadMachineProfile(path, machine);
     if (!profile) {
-        return unranMachine(path, rendered, std::move(machine));
+        return unranMachine(path, rendered, std::move(machine), writePage);
     }
     std::string failure;
     try {
@@ -75,6 +85,9 @@ std::string runMachine(const std::string& path, Rendered rendered, std::string&&
             machine.line = machineLine(path, machine, outcome, std::move(result));
         } else if (rendered == Rendered::Page) {
             machine.page = machinePage(info, outcome);
+            if (writePage) {
+                writePage(machine.page);
+            }
         }
         return serialize(std::move(machine));
     } catch (const JsonLineTooLong&) {
@@ -87,7 +100,7 @@ std::string runMachine(const std::string& path, Rendered rendered, std::string&&
     machine.ending = MachineEnd::InternalError;
     machine.message = std::move(failure);
     machine.reasons.fill(Reason::Interrupted); // no key held, as counted
-    return unranMachine(path, rendered, std::move(machine));
+    return unranMachine(path, rendered, std::move(machine), writePage);
 }
 
 bool stderrIsTerminal() {
@@ -232,6 +245,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                               : options.output ? Rendered::Page
                                                : Rendered::Nothing;
     std::optional<SummarySite> site;
+    std::size_t pagesGiven = 0; // the number of the last page handed to a worker
     if (options.output) {
         site.emplace(*options.output, kMostListed);
     }
@@ -250,22 +264,41 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
         pool.waiting = [&held] { held.flush(); };
         // Each entry in its place: a profile runs in a worker, an entry the
         // walk skipped is known as it is. Every path found is named, run or not.
+        // In a site, a profile's job is its page's number, a newline, and its path.
         const auto next = [&](Job& job) {
             ProfileEntry entry;
             if (!stream.next(entry)) {
                 return stream.waiting() ? Next::NotYet : Next::End;
             }
             tally.name(entry.path);
-            job.input = std::move(entry.path);
             if (entry.skipped()) {
+                job.input = std::move(entry.path);
                 job.known = std::move(entry.why);
+            } else if (site) {
+                job.input = std::to_string(++pagesGiven) + '\n' + entry.path;
+            } else {
+                job.input = std::move(entry.path);
             }
             return Next::Item;
         };
-        const JobInto run = [&](const std::string& path, std::string& result) {
-            result = runMachine(path, rendered, std::move(result));
+        const JobInto run = [&](const std::string& input, std::string& result) {
+            if (!site) {
+                result = runMachine(input, rendered, std::move(result));
+                return;
+            }
+            const std::size_t newline = input.find('\n');
+            const std::size_t number = std::stoul(input.substr(0, newline));
+            result = runMachine(
+                input.substr(newline + 1), rendered, std::move(result), [&](std::string& page) {
+                    if (SummarySite::writeMachinePage(*options.output, number, page)) {
+                        page.clear();
+                    }
+                });
         };
         runJobs(next, pool, run, [&](std::size_t, Job&& job, JobResult&& result) {
+            if (site && !job.known) {
+                job.input.erase(0, job.input.find('\n') + 1);
+            }
             const std::string& path = job.input;
             if (job.known) {
                 const Skipped skipped{path, *job.known};
@@ -298,7 +331,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
     }
     tally.total = stream.profiles();
     if (site) {
-        site->finish(tally);
+        site->finish(tally, pagesGiven);
     } else {
         printTally(out, options.format, tally);
     }

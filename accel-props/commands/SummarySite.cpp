@@ -84,8 +84,12 @@ void SummarySite::skip(const Skipped& entry) {
 void SummarySite::add(const std::string& path, const Machine& machine) {
     const std::string target = machineFile(++machines_);
     const std::size_t endList = MachineLists::endList(machine.ending);
-    write(target, machine.page.empty() ? unranPage(path, endList, machine.message) : machine.page,
-          false);
+    // An empty page: its worker wrote it, unless the worker died.
+    if (machine.ending == MachineEnd::WorkerDied) {
+        write(target, unranPage(path, endList, machine.message), false);
+    } else if (!machine.page.empty()) {
+        write(target, machine.page, false);
+    }
     entry(endList, target, path, machine.message);
     // The machines that the tally counts under the keys (Tally::add).
     if (machine.ending == MachineEnd::BadInput || machine.ending == MachineEnd::WorkerDied) {
@@ -140,7 +144,11 @@ void SummarySite::flush(List& list, std::size_t number) {
     std::string().swap(list.buffer);
 }
 
-void SummarySite::finish(const Tally& tally) {
+void SummarySite::finish(const Tally& tally, std::size_t given) {
+    for (std::size_t n = machines_ + 1; n <= given; ++n) {
+        std::error_code ignored;
+        fs::remove(root_ / machineFile(n), ignored);
+    }
     for (std::size_t n = 1; n < all_.size(); ++n) {
         List& list = all_[n];
         if (list.count == 0) {
@@ -167,6 +175,14 @@ void SummarySite::finish(const Tally& tally) {
     std::ostringstream index;
     printSummaryPage(index, tally, lists_);
     write(std::string(kIndexFile), index.str(), false);
+}
+
+bool SummarySite::writeMachinePage(const std::string& dir, std::size_t number,
+                                   std::string_view page) {
+    std::ofstream out(fs::path(dir) / machineFile(number), std::ios::binary | std::ios::trunc);
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 void SummarySite::write(const std::string& file, std::string_view bytes, bool append) {

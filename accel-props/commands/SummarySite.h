@@ -2,8 +2,8 @@
 // index.html, the summary's page with each count a link to the machines it
 // counts; lists/, each such list in pages of kListPage machines; machines/
 // and skipped/, a page per profile and per entry the walk skipped, each
-// named by its place in the order of the paths. The workers render the
-// machines' pages; the lists are written as the machines come, through one
+// named by its place in the order of the paths. The workers render and
+// write the machines' pages; the lists are written as the machines come, through one
 // bounded buffer and one file open at a time, and each page's range line is
 // written in last, once the lists' lengths are known. Memory holds the
 // counts, a record per list and the buffer, never the machines.
@@ -44,7 +44,17 @@ public:
     void add(const std::string& path, const Machine& machine);
 
     // Ends the lists, writes their range lines, and the index from `tally`.
-    void finish(const Tally& tally);
+    // Removes the pages of machines numbered past those added (an
+    // interrupted summary's workers wrote them): `given` is the last number
+    // handed to a worker.
+    void finish(const Tally& tally, std::size_t given);
+
+    // Writes the page of the `number`-th profile into the folder `dir`, in
+    // a worker, so that the summary's process does not write every page
+    // itself (the folder's bound of three times the summary's time needs
+    // it). False if it could not be written: the process writes it then,
+    // and says why.
+    static bool writeMachinePage(const std::string& dir, std::size_t number, std::string_view page);
 
 private:
     struct List {
