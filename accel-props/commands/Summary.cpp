@@ -45,12 +45,12 @@ namespace {
 // or its page in a site (the full explanations are here, not in the tally).
 enum class Rendered { Nothing, Line, Page };
 
-// The machine of a profile that could not be read, or run to its line or
-// page: its line or page says how it ended.
 // What a worker does with a machine's page it rendered: writes it, and
 // leaves it empty if it did.
 using PageWriter = std::function<void(std::string& page)>;
 
+// The machine of a profile that could not be read, or run to its line or
+// page: its line or page says how it ended.
 std::string unranMachine(const std::string& path, Rendered rendered, Machine&& machine,
                          const PageWriter& writePage) {
     if (rendered == Rendered::Line) {

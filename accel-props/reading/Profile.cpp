@@ -274,7 +274,7 @@ public:
                 ok = once(seen, 5) &&
                      policy(member.value, core.nullDecoderPolicy, core.decoderDisabled);
             } else if (key == "params") {
-                ok = once(seen, 6) && stringMap(member.value, profile.params);
+                ok = once(seen, 6) && objectOf(member.value, profile.params, &text);
             }
             if (!ok) {
                 return false;
@@ -323,28 +323,18 @@ private:
         return true;
     }
 
-    static bool nameLists(Element value, std::map<std::string, simhost::Names>& into) {
+    // An object read into `into`, each member's value by `read`; a key
+    // twice is left to the full reading.
+    template <typename Value>
+    static bool objectOf(Element value, std::map<std::string, Value>& into,
+                         bool (*read)(Element, Value&)) {
         simdjson::dom::object members;
         if (value.get_object().get(members) != simdjson::SUCCESS) {
             return false;
         }
         for (const simdjson::dom::key_value_pair member : members) {
             const auto [at, fresh] = into.try_emplace(std::string(member.key));
-            if (!fresh || !names(member.value, at->second)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    static bool stringMap(Element value, std::map<std::string, std::string>& into) {
-        simdjson::dom::object members;
-        if (value.get_object().get(members) != simdjson::SUCCESS) {
-            return false;
-        }
-        for (const simdjson::dom::key_value_pair member : members) {
-            const auto [at, fresh] = into.try_emplace(std::string(member.key));
-            if (!fresh || !text(member.value, at->second)) {
+            if (!fresh || !read(member.value, at->second)) {
                 return false;
             }
         }
@@ -393,9 +383,9 @@ private:
             } else if (key == "encoderImplNames") {
                 ok = once(seen, 1) && names(member.value, core.encoderImplNames);
             } else if (key == "decoders") {
-                ok = once(seen, 2) && nameLists(member.value, core.decoders);
+                ok = once(seen, 2) && objectOf(member.value, core.decoders, &names);
             } else if (key == "encoders") {
-                ok = once(seen, 3) && nameLists(member.value, core.encoders);
+                ok = once(seen, 3) && objectOf(member.value, core.encoders, &names);
             }
             if (!ok) {
                 return false;
