@@ -28,6 +28,16 @@ constexpr std::size_t kBuffered = 4 << 20;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
+// Writes `bytes` to `path`, in place of what it held or after it; false,
+// with errno, when that fails.
+bool putFile(const fs::path& path, std::string_view bytes, bool append) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 void SummarySite::check(const std::string& dir) {
@@ -179,19 +189,12 @@ void SummarySite::finish(const Tally& tally, std::size_t given) {
 
 bool SummarySite::writeMachinePage(const std::string& dir, std::size_t number,
                                    std::string_view page) {
-    std::ofstream out(fs::path(dir) / machineFile(number), std::ios::binary | std::ios::trunc);
-    out.write(page.data(), static_cast<std::streamsize>(page.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return putFile(fs::path(dir) / machineFile(number), page, false);
 }
 
 void SummarySite::write(const std::string& file, std::string_view bytes, bool append) {
     const fs::path path = root_ / file;
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    if (!putFile(path, bytes, append)) {
         cannotWrite(path, lastError());
     }
 }
