@@ -275,7 +275,8 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                 job.input = std::move(entry.path);
                 job.known = std::move(entry.why);
             } else if (site) {
-                job.input = std::to_string(++pagesGiven) + '\n' + entry.path;
+                site->give(++pagesGiven);
+                job.input = std::to_string(pagesGiven) + '\n' + entry.path;
             } else {
                 job.input = std::move(entry.path);
             }

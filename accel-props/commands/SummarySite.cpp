@@ -85,6 +85,17 @@ void SummarySite::open(std::string title) {
     all_.push_back(std::move(list));
 }
 
+void SummarySite::give(std::size_t number) {
+    if ((number - 1) % kMachinesPerFolder == 0) {
+        const fs::path folder = root_ / machineFolder(number);
+        std::error_code error;
+        fs::create_directory(folder, error);
+        if (error) {
+            cannotWrite(folder, error);
+        }
+    }
+}
+
 void SummarySite::skip(const Skipped& entry) {
     const std::string target = skippedFile(++skipped_);
     write(target, unranPage(entry.path, MachineLists::kSkippedList, entry.why), false);
@@ -158,6 +169,10 @@ void SummarySite::finish(const Tally& tally, std::size_t given) {
     for (std::size_t n = machines_ + 1; n <= given; ++n) {
         std::error_code ignored;
         fs::remove(root_ / machineFile(n), ignored);
+    }
+    for (std::size_t n = machines_ + 1; n <= given; n += kMachinesPerFolder) {
+        std::error_code ignored;
+        fs::remove(root_ / machineFolder(n), ignored); // only when empty
     }
     for (std::size_t n = 1; n < all_.size(); ++n) {
         List& list = all_[n];

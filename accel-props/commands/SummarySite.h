@@ -39,14 +39,18 @@ public:
     // one list can have (the paths, or the entries skipped).
     SummarySite(const std::string& dir, std::size_t most);
 
+    // The next number handed to a worker for its machine's page: makes the
+    // page's folder (SitePages.h) when the number is the folder's first.
+    void give(std::size_t number);
+
     // The next entry skipped by the walk, the next profile of the paths.
     void skip(const Skipped& entry);
     void add(const std::string& path, const Machine& machine);
 
     // Ends the lists, writes their range lines, and the index from `tally`.
     // Removes the pages of machines numbered past those added (an
-    // interrupted summary's workers wrote them): `given` is the last number
-    // handed to a worker.
+    // interrupted summary's workers wrote them), and their folders left
+    // empty: `given` is the last number handed to a worker.
     void finish(const Tally& tally, std::size_t given);
 
     // Writes the page of the `number`-th profile into the folder `dir`, in

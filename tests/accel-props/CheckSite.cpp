@@ -114,7 +114,7 @@ int check(int argc, char** argv) {
         return 2;
     }
     const fs::path root = fs::path(argv[1]).lexically_normal();
-    const std::regex named("index\\.html|lists/[0-9]+-[0-9]+\\.html|machines/[0-9]+\\.html|"
+    const std::regex named("index\\.html|lists/[0-9]+-[0-9]+\\.html|machines/[0-9]+/[0-9]+\\.html|"
                            "skipped/[0-9]+\\.html");
     const std::regex href("href=\"([^\"]*)\"");
     std::set<std::string> files;
@@ -166,7 +166,12 @@ int check(int argc, char** argv) {
                 todo.push_back(name);
             }
         }
-        if (page != "index.html" && text.find("href=\"../index.html\"") == std::string::npos) {
+        std::string up; // from the page back to the folder's root
+        for (const char c : page) {
+            up += c == '/' ? "../" : "";
+        }
+        if (page != "index.html" &&
+            text.find("href=\"" + up + "index.html\"") == std::string::npos) {
             fail(page, ": no link back to the summary");
         }
     }

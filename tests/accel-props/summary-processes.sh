@@ -54,7 +54,7 @@ if worker=$(reader_of "$pid" "$work/loss/blocked.json"); then
     [[ $status == 0 ]] || fail "site after a lost worker: status $status"
     grep -q '<h2>Lost with a worker: <a href="lists/5-1.html">1</a></h2>' loss-site/index.html ||
         fail "site after a lost worker: the count links to no list"
-    grep -q 'Lost with its worker' loss-site/machines/1.html || fail "site: no page of the lost profile"
+    grep -q 'Lost with its worker' loss-site/machines/1/1.html || fail "site: no page of the lost profile"
     "$checker" loss-site || fail "site after a lost worker"
 else
     fail "site: no worker opened the FIFO"

@@ -122,6 +122,20 @@ bool appendMarkup(std::string& out, char c) {
     }
 }
 
+// The length of the run at the front of `text` of printable ASCII that is
+// not markup, which both forms copy as it is. Copying runs rather than bytes
+// keeps the folder of machine pages within its bound of three summaries.
+std::size_t plainRun(std::string_view text) {
+    std::size_t length = 0;
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+            break;
+        }
+        ++length;
+    }
+    return length;
+}
+
 } // namespace
 
 void appendHtmlText(std::string& out, std::string_view text) {
@@ -134,6 +148,12 @@ void appendHtmlText(std::string& out, std::string_view text) {
         }
     };
     for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t run = plainRun(text.substr(at)); run != 0) {
+            escaping(false);
+            out.append(text, at, run);
+            at += run;
+            continue;
+        }
         const std::optional<Decoded> decoded = decode(text, at);
         if (!decoded) {
             escaping(true);
@@ -162,6 +182,11 @@ void appendHtmlText(std::string& out, std::string_view text) {
 void appendHtmlExact(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
     for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t run = plainRun(text.substr(at)); run != 0) {
+            out.append(text, at, run);
+            at += run;
+            continue;
+        }
         const std::optional<Decoded> decoded = decode(text, at);
         if (!decoded || decoded->code == 0) {
             out += "&#xFFFD;";

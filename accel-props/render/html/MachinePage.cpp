@@ -90,11 +90,16 @@ std::string fileCode(std::string_view raw) {
 }
 
 // The head and the links back: to the summary, and to the first page of `list`.
-void open(std::string& page, std::string_view file, std::size_t list, const std::string& title) {
+// `up` is the way from the page to the folder's root.
+void open(std::string& page, std::string_view file, std::size_t list, const std::string& title,
+          std::string_view up) {
     openPage(page, "accel-props: " + shown(file), kColours, kStyle);
-    page += "<p><a href=\"../";
+    page += "<p><a href=\"";
+    page += up;
     page += kIndexFile;
-    page += "\">The summary</a> \xC2\xB7 <a href=\"../" + listFile(list, 1) + "\">";
+    page += "\">The summary</a> \xC2\xB7 <a href=\"";
+    page += up;
+    page += listFile(list, 1) + "\">";
     appendHtmlText(page, title);
     page += "</a></p>\n";
 }
@@ -252,7 +257,8 @@ void params(std::string& page, const Outcome& outcome) {
 std::string machinePage(const RunInfo& run, const Outcome& outcome) {
     const MachineEnd ending = machineEndOf(outcome.end);
     std::string page;
-    open(page, run.profileName, MachineLists::endList(ending), endListTitle(ending));
+    open(page, run.profileName, MachineLists::endList(ending), endListTitle(ending),
+         kUpFromMachine);
     page += "<h1>Accelerator properties</h1>\n<dl>\n<dt>Profile</dt><dd>" +
             fileCode(run.profileName) + "</dd>\n<dt>Description</dt><dd>" +
             (run.description.empty() ? std::string("(none)") : text(run.description)) +
@@ -276,7 +282,7 @@ std::string unranPage(std::string_view file, std::size_t list, std::string_view 
     const std::string title =
         skipped ? skippedListTitle() : endListTitle(static_cast<MachineEnd>(list - 1));
     std::string page;
-    open(page, file, list, title);
+    open(page, file, list, title, skipped ? kUpFromSkipped : kUpFromMachine);
     page +=
         std::string("<h1>") +
         (skipped                                                 ? "Skipped by the directory walk"

@@ -47,8 +47,11 @@ std::string rangeLine(std::size_t list, std::size_t page, std::size_t first, std
 
 } // namespace
 
+std::string machineFolder(std::size_t number) {
+    return "machines/" + std::to_string((number - 1) / kMachinesPerFolder + 1);
+}
 std::string machineFile(std::size_t number) {
-    return "machines/" + std::to_string(number) + ".html";
+    return machineFolder(number) + "/" + std::to_string(number) + ".html";
 }
 std::string skippedFile(std::size_t number) {
     return "skipped/" + std::to_string(number) + ".html";

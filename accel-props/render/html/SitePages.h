@@ -19,10 +19,18 @@ namespace accelprops {
 inline constexpr std::size_t kListPage = 1000;
 
 // Paths from the folder's root, '/'-separated, numbered from 1. The pages
-// in the subfolders reach each other and the index through "../".
+// in the subfolders reach each other and the index through "../", the
+// machines' pages through "../../".
 inline constexpr std::string_view kIndexFile = "index.html";
-std::string machineFile(std::size_t number); // "machines/N.html", the N-th profile
-std::string skippedFile(std::size_t number); // "skipped/N.html", the N-th entry skipped
+// Machines' pages are kept kMachinesPerFolder to a folder: creating a file
+// in a folder of 100,000 costs twice as much, which keeps the whole folder
+// of pages within three times the summary's time (docs/performance.md).
+inline constexpr std::size_t kMachinesPerFolder = 100;
+inline constexpr std::string_view kUpFromMachine = "../../";
+inline constexpr std::string_view kUpFromSkipped = "../";
+std::string machineFolder(std::size_t number); // "machines/G", G from 1
+std::string machineFile(std::size_t number);   // "machines/G/N.html", the N-th profile
+std::string skippedFile(std::size_t number);   // "skipped/N.html", the N-th entry skipped
 std::string listFile(std::size_t list, std::size_t page); // "lists/L-P.html"
 
 // The titles of the lists (MachineLists.h numbers them).
