@@ -6,6 +6,11 @@
 #include <sstream>
 #include <system_error>
 
+#ifndef _WIN32
+# include <fcntl.h>
+# include <unistd.h>
+#endif
+
 #include "common/BadInput.h"
 #include "common/DisplayText.h"
 #include "render/html/MachinePage.h"
@@ -29,13 +34,37 @@ constexpr std::size_t kBuffered = 4 << 20;
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // Writes `bytes` to `path`, in place of what it held or after it; false,
-// with errno, when that fails.
+// with errno, when that fails. With POSIX calls where there are: a stream's
+// buffer and locale per page would cost a tenth of the folder's bound of
+// three times the summary's time.
 bool putFile(const fs::path& path, std::string_view bytes, bool append) {
     errno = 0;
+#ifdef _WIN32
     std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
+#else
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    if (fd < 0) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ::close(fd) == 0;
+#endif
 }
 
 } // namespace

@@ -26,6 +26,8 @@ constexpr std::size_t kRowLimit = 1000;
 // entry or a value; a reason, a message or a description (the size bound above).
 constexpr std::size_t kNameLimit = 120;
 constexpr std::size_t kLineLimit = 400;
+// A page's room reserved at first: most pages are 4 to 6 KB.
+constexpr std::size_t kPageRoom = 8192;
 
 // The style of the report's page cut to what this page uses, on the
 // system's colours and tints that read on light and dark alike (the size
@@ -64,29 +66,51 @@ std::size_t keptOf(std::string_view raw, std::size_t limit, bool escaped) {
     return kept;
 }
 
-// `raw` escaped inside `open` and `close`, cut to `limit` bytes.
-std::string shownCut(std::string_view raw, std::size_t limit, bool escaped, const char* open,
-                     const char* close) {
+// Appends `raw` escaped inside `open` and `close`, cut to `limit` bytes.
+// The page is built by appending, without a string for each part: a page
+// per machine keeps the folder within three times the summary's time.
+void putCut(std::string& out, std::string_view raw, std::size_t limit, bool escaped,
+            std::string_view open, std::string_view close) {
     const std::size_t kept = keptOf(raw, limit, escaped);
-    std::string out = open;
+    out += open;
     appendHtmlText(out, raw.substr(0, kept));
     if (kept < raw.size()) {
         out += "\xE2\x80\xA6";
     }
     out += close;
     if (kept < raw.size()) {
-        out +=
-            " <span class=\"note\">(" + std::to_string(raw.size() - kept) + " bytes more)</span>";
+        out += " <span class=\"note\">(";
+        out += std::to_string(raw.size() - kept);
+        out += " bytes more)</span>";
     }
-    return out;
 }
 
-std::string text(std::string_view raw) { return shownCut(raw, kLineLimit, false, "", ""); }
-std::string code(std::string_view raw) {
-    return shownCut(raw, kNameLimit, false, "<code>", "</code>");
+void putText(std::string& out, std::string_view raw) {
+    putCut(out, raw, kLineLimit, false, "", "");
 }
-std::string fileCode(std::string_view raw) {
-    return shownCut(raw, kLineLimit, false, "<code>", "</code>");
+void putCode(std::string& out, std::string_view raw) {
+    putCut(out, raw, kNameLimit, false, "<code>", "</code>");
+}
+// A file's path, or a message, as code.
+void putLongCode(std::string& out, std::string_view raw) {
+    putCut(out, raw, kLineLimit, false, "<code>", "</code>");
+}
+// The same as strings, for the map's table, the alert and the pages of
+// machines not run.
+std::string text(std::string_view raw) {
+    std::string out;
+    putText(out, raw);
+    return out;
+}
+std::string code(std::string_view raw) {
+    std::string out;
+    putCode(out, raw);
+    return out;
+}
+std::string longCode(std::string_view raw) {
+    std::string out;
+    putLongCode(out, raw);
+    return out;
 }
 
 // The head and the links back: to the summary, and to the first page of `list`.
@@ -134,8 +158,7 @@ void stopAlert(std::string& page, const Outcome& outcome, const Explanations& ru
             page += ", at call " + std::to_string(thrown->position) + ", " +
                     code(simhost::opName(thrown->op));
         }
-        page += ", with the message: " +
-                shownCut(outcome.message, kLineLimit, false, "<code>", "</code>") + "</p>\n";
+        page += ", with the message: " + longCode(outcome.message) + "</p>\n";
     } else {
         const std::string line = endText(outcome, shown, verbatim);
         page += "The run stopped: the map is incomplete</h2>\n<p>" +
@@ -159,19 +182,27 @@ void propertyRow(std::string& page, const Outcome& outcome, const Explanations& 
     if (property.written() && held) {
         kind = value->second == "YES" ? (partly ? "yes partly" : "yes") : "no";
     }
-    page +=
-        std::string("<tr class=\"") + kind + "\"><th scope=\"row\">" + property.key + "</th><td>";
+    page += "<tr class=\"";
+    page += kind;
+    page += "\"><th scope=\"row\">";
+    page += property.key;
+    page += "</th><td>";
     if (property.written() && held) {
-        page += "<b>" + text(value->second) + "</b>" + (partly ? " (partly enabled)" : "");
+        page += "<b>";
+        putText(page, value->second);
+        page += "</b>";
+        page += partly ? " (partly enabled)" : "";
     } else {
         page += "<b>not written</b>";
         if (held) {
-            page += "; the map still holds " + code(value->second) + " from before the run";
+            page += "; the map still holds ";
+            putCode(page, value->second);
+            page += " from before the run";
         }
     }
-    page += "</td><td>" +
-            shownCut(reasonText(run, *key.accelerator, property), kLineLimit, true, "", "") +
-            "</td></tr>\n";
+    page += "</td><td>";
+    putCut(page, reasonText(run, *key.accelerator, property), kLineLimit, true, "", "");
+    page += "</td></tr>\n";
 }
 
 void properties(std::string& page, const Outcome& outcome, const Explanations& run) {
@@ -185,16 +216,24 @@ void properties(std::string& page, const Outcome& outcome, const Explanations& r
 
 // One side of an accelerator: what is filed under its name, and what its policy answered.
 void sideFacts(std::string& page, const Explanations& run, const SideFacts& facts, Side s) {
-    page += std::string(s == Side::Decoder ? " Decoder" : "; encoder") + " side: ";
-    page += facts.filed ? std::to_string(*facts.filed) + " filed" : std::string("not asked");
+    page += s == Side::Decoder ? " Decoder side: " : "; encoder side: ";
+    if (facts.filed) {
+        page += std::to_string(*facts.filed);
+        page += " filed";
+    } else {
+        page += "not asked";
+    }
     if (run.nullPolicy[index(s)]) {
         page += ", the policy null: they count as permitted unasked";
     } else if (!facts.judged.empty()) {
         page += ", the policy asked about ";
         bounded(page, facts.judged, [&](const Judged& j) {
-            page += code(j.entry) + (j.refused ? " refused" : " permitted");
+            putCode(page, j.entry);
+            page += j.refused ? " refused" : " permitted";
             if (j.times > 1) {
-                page += " (listed " + std::to_string(j.times) + " times)";
+                page += " (listed ";
+                page += std::to_string(j.times);
+                page += " times)";
             }
         });
     }
@@ -205,8 +244,10 @@ void answers(std::string& page, const Explanations& run) {
     page += run.nullFactory ? "The codec factory is <strong>null</strong>. "
                             : "The host handed out a codec factory. ";
     for (const Side s : kSides) {
-        page += std::string("The ") + sideName(s) + " policy is " +
-                (run.nullPolicy[index(s)] ? "<strong>null</strong>. " : "handed out. ");
+        page += "The ";
+        page += sideName(s);
+        page += " policy is ";
+        page += run.nullPolicy[index(s)] ? "<strong>null</strong>. " : "handed out. ";
     }
     page += "</p>\n<p>Implementation names:";
     for (const Side s : kSides) {
@@ -219,20 +260,27 @@ void answers(std::string& page, const Explanations& run) {
         } else if (names.names.empty()) {
             page += "none";
         } else {
-            bounded(page, names.names, [&](std::string_view n) { page += code(n); });
+            bounded(page, names.names, [&](std::string_view n) { putCode(page, n); });
         }
     }
     page += ".</p>\n<ul>\n";
     for (const AcceleratorExplanation& a : run.accelerators) {
         const AcceleratorFacts& facts = a.facts;
-        page += "<li><code>" + std::string(a.accelerator.prefix) + "</code>: ";
+        page += "<li><code>";
+        page += a.accelerator.prefix;
+        page += "</code>: ";
         if (!facts.implName) {
             page += "the host was not asked for its implementation name.";
         } else {
-            page += "implementation name " + code(*facts.implName) +
-                    (facts.listedOn
-                         ? std::string(", listed on the ") + sideName(*facts.listedOn) + " side."
-                         : std::string(", on neither side&#39;s list."));
+            page += "implementation name ";
+            putCode(page, *facts.implName);
+            if (facts.listedOn) {
+                page += ", listed on the ";
+                page += sideName(*facts.listedOn);
+                page += " side.";
+            } else {
+                page += ", on neither side&#39;s list.";
+            }
             for (const Side s : kSides) {
                 sideFacts(page, run, facts.side(s), s);
             }
@@ -257,13 +305,20 @@ void params(std::string& page, const Outcome& outcome) {
 std::string machinePage(const RunInfo& run, const Outcome& outcome) {
     const MachineEnd ending = machineEndOf(outcome.end);
     std::string page;
+    page.reserve(kPageRoom);
     open(page, run.profileName, MachineLists::endList(ending), endListTitle(ending),
          kUpFromMachine);
-    page += "<h1>Accelerator properties</h1>\n<dl>\n<dt>Profile</dt><dd>" +
-            fileCode(run.profileName) + "</dd>\n<dt>Description</dt><dd>" +
-            (run.description.empty() ? std::string("(none)") : text(run.description)) +
-            "</dd>\n<dt>Run by</dt><dd>accel-props " + text(run.toolVersion) +
-            " with the filler " ZORVEL_FILLER_VERSION ", on the simulated host</dd>\n";
+    page += "<h1>Accelerator properties</h1>\n<dl>\n<dt>Profile</dt><dd>";
+    putLongCode(page, run.profileName);
+    page += "</dd>\n<dt>Description</dt><dd>";
+    if (run.description.empty()) {
+        page += "(none)";
+    } else {
+        putText(page, run.description);
+    }
+    page += "</dd>\n<dt>Run by</dt><dd>accel-props ";
+    putText(page, run.toolVersion);
+    page += " with the filler " ZORVEL_FILLER_VERSION ", on the simulated host</dd>\n";
     if (outcome.faultArmed) {
         page += "<dt>Failure armed</dt><dd>at " + text(*outcome.faultArmed) + ": " +
                 (outcome.faultFired ? "thrown" : "never reached") + "</dd>\n";
@@ -289,7 +344,7 @@ std::string unranPage(std::string_view file, std::size_t list, std::string_view 
          : list == MachineLists::endList(MachineEnd::BadInput)   ? "Bad input: not run"
          : list == MachineLists::endList(MachineEnd::WorkerDied) ? "Lost with its worker"
                                                                  : "Not run: an internal error") +
-        "</h1>\n<dl>\n<dt>" + (skipped ? "Entry" : "Profile") + "</dt><dd>" + fileCode(file) +
+        "</h1>\n<dl>\n<dt>" + (skipped ? "Entry" : "Profile") + "</dt><dd>" + longCode(file) +
         "</dd>\n<dt>Why</dt><dd>" + text(why) + "</dd>\n</dl>\n";
     close(page);
     return page;
