@@ -1,6 +1,7 @@
 // Writes the summary's folder of pages.
 #include "commands/SummarySite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -115,7 +116,7 @@ void SummarySite::open(std::string title) {
 }
 
 void SummarySite::give(std::size_t number) {
-    if ((number - 1) % kMachinesPerFolder == 0) {
+    if (number <= kMachineFolders) {
         const fs::path folder = root_ / machineFolder(number);
         std::error_code error;
         fs::create_directory(folder, error);
@@ -199,7 +200,7 @@ void SummarySite::finish(const Tally& tally, std::size_t given) {
         std::error_code ignored;
         fs::remove(root_ / machineFile(n), ignored);
     }
-    for (std::size_t n = machines_ + 1; n <= given; n += kMachinesPerFolder) {
+    for (std::size_t n = machines_ + 1; n <= std::min(given, kMachineFolders); ++n) {
         std::error_code ignored;
         fs::remove(root_ / machineFolder(n), ignored); // only when empty
     }

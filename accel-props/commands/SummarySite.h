@@ -40,7 +40,7 @@ public:
     SummarySite(const std::string& dir, std::size_t most);
 
     // The next number handed to a worker for its machine's page: makes the
-    // page's folder (SitePages.h) when the number is the folder's first.
+    // page's folder (SitePages.h) when the number is the first in it.
     void give(std::size_t number);
 
     // The next entry skipped by the walk, the next profile of the paths.

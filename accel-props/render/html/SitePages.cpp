@@ -48,7 +48,7 @@ std::string rangeLine(std::size_t list, std::size_t page, std::size_t first, std
 } // namespace
 
 std::string machineFolder(std::size_t number) {
-    return "machines/" + std::to_string((number - 1) / kMachinesPerFolder + 1);
+    return "machines/" + std::to_string(number % kMachineFolders);
 }
 std::string machineFile(std::size_t number) {
     return machineFolder(number) + "/" + std::to_string(number) + ".html";

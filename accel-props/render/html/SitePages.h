@@ -22,10 +22,13 @@ inline constexpr std::size_t kListPage = 1000;
 // in the subfolders reach each other and the index through "../", the
 // machines' pages through "../../".
 inline constexpr std::string_view kIndexFile = "index.html";
-// Machines' pages are kept kMachinesPerFolder to a folder: creating a file
-// in a folder of 100,000 costs twice as much, which keeps the whole folder
-// of pages within three times the summary's time (docs/performance.md).
-inline constexpr std::size_t kMachinesPerFolder = 100;
+// Machines' pages are spread over kMachineFolders folders, N in folder
+// N mod kMachineFolders: the workers, which write pages of consecutive
+// numbers at once, then create them in different folders. In one folder
+// they wait for each other's creates, and a folder of 100,000 costs twice
+// as much to create a file in; either would break the bound of three
+// times the summary's time (docs/performance.md).
+inline constexpr std::size_t kMachineFolders = 1000;
 inline constexpr std::string_view kUpFromMachine = "../../";
 inline constexpr std::string_view kUpFromSkipped = "../";
 std::string machineFolder(std::size_t number); // "machines/G", G from 1
