@@ -153,8 +153,8 @@ async function journey(browser, j) {
     if (shown !== file) problem(j.label, `the list names ${file}, its page ${shown}`);
     await j.machine(page);
     await quality(page, `${j.label} page`, `machine-${j.label}`);
-    await follow(page, j.label, `main p a[href^="../lists/"]`, "its end's list");
-    await follow(page, j.label, `main p a[href="../index.html"]`, "the summary");
+    await follow(page, j.label, `main p a[href*="lists/"]`, "its end's list");
+    await follow(page, j.label, `main p a[href$="index.html"]`, "the summary");
     if (page.url() !== indexUrl) problem(j.label, `back at ${page.url()}, not the index`);
   } catch (error) {
     problem(j.label, String(error).split("\n")[0]);
