@@ -129,7 +129,9 @@ void SummarySite::give(std::size_t number) {
 void SummarySite::skip(const Skipped& entry) {
     const std::string target = skippedFile(++skipped_);
     write(target, unranPage(entry.path, MachineLists::kSkippedList, entry.why), false);
-    this->entry(MachineLists::kSkippedList, target, entry.path, entry.why);
+    std::string bytes;
+    appendListEntry(bytes, target, entry.path, entry.why);
+    this->entry(MachineLists::kSkippedList, bytes);
 }
 
 void SummarySite::add(const std::string& path, const Machine& machine) {
@@ -141,11 +143,16 @@ void SummarySite::add(const std::string& path, const Machine& machine) {
     } else if (!machine.page.empty()) {
         write(target, machine.page, false);
     }
-    entry(endList, target, path, machine.message);
+    std::string bytes;
+    appendListEntry(bytes, target, path, machine.message);
+    entry(endList, bytes);
     // The machines that the tally counts under the keys (Tally::add).
     if (machine.ending == MachineEnd::BadInput || machine.ending == MachineEnd::WorkerDied) {
         return;
     }
+    // One entry, without the message, on the list of each key's value.
+    bytes.clear();
+    appendListEntry(bytes, target, path, {});
     for (std::size_t k = 0; k < kKeys; ++k) {
         const Held held{machine.values[k], writtenFor(machine.reasons[k])};
         bool isNew = false;
@@ -153,12 +160,11 @@ void SummarySite::add(const std::string& path, const Machine& machine) {
         if (isNew) {
             open(valueListTitle(k, held, machine.reasons[k]));
         }
-        entry(list, target, path, {});
+        entry(list, bytes);
     }
 }
 
-void SummarySite::entry(std::size_t number, std::string_view target, std::string_view file,
-                        std::string_view message) {
+void SummarySite::entry(std::size_t number, std::string_view bytes) {
     List& list = all_[number];
     if (list.count > 0 && list.count % kListPage == 0) {
         // The page is full and one more comes: the page ends with a link to the next.
@@ -168,9 +174,8 @@ void SummarySite::entry(std::size_t number, std::string_view target, std::string
         list.started = false;
     }
     ++list.count;
-    const std::size_t before = list.buffer.size();
-    appendListEntry(list.buffer, target, file, message);
-    buffered_ += list.buffer.size() - before;
+    list.buffer += bytes;
+    buffered_ += bytes.size();
     if (buffered_ > kBuffered) {
         for (std::size_t n = 1; n < all_.size(); ++n) {
             flush(all_[n], n);

@@ -71,8 +71,8 @@ private:
     };
 
     void open(std::string title);
-    void entry(std::size_t number, std::string_view target, std::string_view file,
-               std::string_view message);
+    // Appends an entry made by appendListEntry() to list `number`.
+    void entry(std::size_t number, std::string_view bytes);
     void flush(List& list, std::size_t number);
     void write(const std::string& file, std::string_view bytes, bool append);
 

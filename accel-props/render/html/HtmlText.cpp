@@ -125,12 +125,19 @@ bool appendMarkup(std::string& out, char c) {
 // The length of the run at the front of `text` of printable ASCII that is
 // not markup, which both forms copy as it is. Copying runs rather than bytes
 // keeps the folder of machine pages within its bound of three summaries.
+struct PlainBytes {
+    bool is[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c <= 0x7E; ++c) {
+            is[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+        }
+    }
+};
+constexpr PlainBytes kPlain;
+
 std::size_t plainRun(std::string_view text) {
     std::size_t length = 0;
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
-            break;
-        }
+    while (length < text.size() && kPlain.is[static_cast<unsigned char>(text[length])]) {
         ++length;
     }
     return length;
