@@ -80,6 +80,9 @@ constexpr std::size_t kBatch = kSent / 2;
 constexpr std::size_t kRing = std::size_t{1} << 18;
 // The most room of a result that a worker keeps for the next.
 constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
+// How long the pool waits for its workers or the stream before it lets
+// the caller write out what it holds (PoolOptions::waiting).
+constexpr int kHoldMs = 10;
 
 // What a worker shares with the pool. The results it finished stay there
 // when it dies, so that only the job it was running is lost.
@@ -546,11 +549,17 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         if (notYet && options.source >= 0) {
             polled.push_back({options.source, POLLIN, 0});
         }
-        if (options.waiting) {
+        // Interrupted: no socket is read, but the rings are. What the caller
+        // holds goes out once nothing has come for kHoldMs: not before each
+        // short wait for a batch, whose writes of a few lines cost the
+        // kernel twice a large write's (JSON Lines within 10 % of the json
+        // summary's cost).
+        int ready = ::poll(polled.data(), polled.size(), options.waiting ? kHoldMs : 100);
+        if (ready == 0 && options.waiting) {
             options.waiting();
+            ready = ::poll(polled.data(), polled.size(), 100 - kHoldMs);
         }
-        // Interrupted: no socket is read, but the rings are.
-        const bool woke = ::poll(polled.data(), polled.size(), 100) >= 0;
+        const bool woke = ready >= 0;
         if (!woke && errno != EINTR) {
             systemError("poll");
         }

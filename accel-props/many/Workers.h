@@ -41,9 +41,10 @@ struct PoolOptions {
     // after each NotYet, so that next() may change it in the caller's
     // options (a stream of two lists waits for the one it lacks).
     int source = -1;
-    // Set: called before the pool waits for its workers or the stream, so
-    // that what the caller holds of the results delivered goes out before
-    // the wait.
+    // Set: called once the pool has waited 10 ms for its workers or the
+    // stream with nothing come, and before it waits on, so that what the
+    // caller holds of the results delivered goes out during a long wait
+    // (and not before each short one).
     std::function<void()> waiting;
 };
 
