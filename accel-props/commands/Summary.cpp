@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "commands/Output.h"
@@ -169,7 +170,7 @@ public:
     HeldLines(const HeldLines&) = delete;
     HeldLines& operator=(const HeldLines&) = delete;
 
-    void add(const std::string& line) {
+    void add(std::string_view line) {
         if (line.size() >= kWrite) {
             flush();
             out_.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -262,6 +263,7 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
         pool.stop = interruptFlag();
         pool.source = stream.descriptor();
         pool.waiting = [&held] { held.flush(); };
+        pool.inPlace = true;
         // Each entry in its place: a profile runs in a worker, an entry the
         // walk skipped is known as it is. Every path found is named, run or not.
         // In a site, a profile's job is its page's number, a newline, and its path.
@@ -313,19 +315,21 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                 return;
             }
             Machine machine;
+            std::string_view line; // in the machine, or where its worker put it
             if (result.died) {
                 machine.ending = MachineEnd::WorkerDied;
                 machine.message = result.death;
                 machine.line = lines ? unranLine(path, machine) : "";
+                line = machine.line;
             } else {
-                machine = deserialize(std::move(result.payload));
+                machine = deserialize(result.bytes(), line);
             }
             tally.add(path, machine);
             if (site) {
                 site->add(path, machine);
             }
             if (lines) {
-                held.add(machine.line);
+                held.add(line);
             }
             progress.done(tally.read);
         });

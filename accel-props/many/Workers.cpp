@@ -267,6 +267,13 @@ std::string deathOf(int status) {
     return "exited with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// A record read from a worker's ring whose room the pool has not yet given
+// back: one whose result is delivered from the ring, or one before it.
+struct RingRecord {
+    std::size_t end = 0; // its end in the ring (ever, modulo)
+    bool done = false;   // copied out, or delivered
+};
+
 struct Worker {
     pid_t pid = -1;
     int fd = -1;
@@ -274,12 +281,20 @@ struct Worker {
     std::string out; // records not yet sent, from outAt on
     std::size_t outAt = 0;
     std::deque<std::size_t> sent; // the jobs sent, not yet answered, in order
+    std::size_t seen = 0;         // the bytes of its ring read (ever, modulo)
+    std::deque<RingRecord> kept;  // the records read whose room is not given back
 };
 
 // An item taken from the stream and not yet delivered.
 struct Pending {
     Job item;
     std::optional<JobResult> result;
+    // Its result is JobResult::inPlace, in the ring of this slot up to `end`.
+    struct InRing {
+        std::size_t slot;
+        std::size_t end;
+    };
+    std::optional<InRing> inRing;
 };
 
 } // namespace
@@ -360,7 +375,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             workerLoop(channel, fds[1], job);
         }
         ::close(fds[1]);
-        workers[slot] = Worker{pid, fds[0], {}, {}, 0, {}};
+        workers[slot] = Worker();
+        workers[slot].pid = pid;
+        workers[slot].fd = fds[0];
     };
     // The worker with the fewest jobs, if one has room; an empty slot (at
     // first, or after a death) is started when it is given one.
@@ -404,11 +421,11 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             }
             const std::size_t index = delivered + pending.size();
             if (item.known) {
-                JobResult known{false, *item.known, {}};
-                pending.push_back({std::move(item), std::move(known)});
+                JobResult known{false, *item.known, {}, std::nullopt};
+                pending.push_back({std::move(item), std::move(known), std::nullopt});
                 continue;
             }
-            pending.push_back({std::move(item), std::nullopt});
+            pending.push_back({std::move(item), std::nullopt, std::nullopt});
             give(slot, index);
         }
     };
@@ -427,6 +444,17 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         w.out.clear();
         w.outAt = 0;
     };
+    // Gives back the room of a worker's ring up to the first record it
+    // still needs.
+    const auto giveBack = [&](std::size_t slot) {
+        Worker& w = workers[slot];
+        std::size_t taken = channels[slot].taken.load(std::memory_order_relaxed);
+        while (!w.kept.empty() && w.kept.front().done) {
+            taken = w.kept.front().end;
+            w.kept.pop_front();
+        }
+        channels[slot].taken.store(taken, std::memory_order_release);
+    };
     // Delivers the items in order as far as their results have arrived;
     // once stopped, only when asked to deliver what arrived before the stop.
     const auto flush = [&](bool evenStopped) {
@@ -434,7 +462,26 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             Pending done = std::move(pending.front());
             pending.pop_front();
             deliver(delivered++, std::move(done.item), std::move(*done.result));
+            if (done.inRing) {
+                for (RingRecord& record : workers[done.inRing->slot].kept) {
+                    if (record.end == done.inRing->end) {
+                        record.done = true;
+                    }
+                }
+                giveBack(done.inRing->slot);
+            }
         }
+    };
+    // Whether every item before `index` has its result: one that comes now
+    // is delivered before the pool reads or waits again.
+    std::size_t firstMissing = 0;
+    const auto deliverableNow = [&](std::size_t index) {
+        firstMissing = std::max(firstMissing, delivered);
+        while (firstMissing < delivered + pending.size() &&
+               pending[firstMissing - delivered].result) {
+            ++firstMissing;
+        }
+        return index <= firstMissing;
     };
     // The result of a job sent and not yet answered: an item not yet delivered.
     const auto resultOf = [&](std::size_t index) -> std::optional<JobResult>& {
@@ -444,7 +491,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         const auto answered = std::find(w.sent.begin(), w.sent.end(), index);
         if (answered != w.sent.end()) {
             w.sent.erase(answered);
-            resultOf(index) = JobResult{false, std::move(payload), {}};
+            resultOf(index) = JobResult{false, std::move(payload), {}, std::nullopt};
         }
     };
     // The records on the socket (results too large for the ring, and tells).
@@ -457,24 +504,56 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         }
         w.in.erase(0, at);
     };
-    // The results in a worker's ring, told of or not.
+    // The results in a worker's ring, told of or not. One that can be
+    // delivered at once is left where it is, with options.inPlace, and its
+    // room given back once it is delivered; the others are copied out.
     const auto collect = [&](std::size_t slot) {
         Channel& channel = channels[slot];
+        Worker& w = workers[slot];
         const std::size_t written = channel.written.load(std::memory_order_acquire);
-        std::size_t taken = channel.taken.load(std::memory_order_relaxed);
-        std::string payload;
-        while (written - taken >= kHeader) {
+        std::size_t at = w.seen;
+        while (written - at >= kHeader) {
             std::uint64_t header[2];
-            fromRing(channel, taken, reinterpret_cast<char*>(header), kHeader);
-            if (written - taken - kHeader < header[1]) {
+            fromRing(channel, at, reinterpret_cast<char*>(header), kHeader);
+            if (written - at - kHeader < header[1]) {
                 break; // not a record the worker wrote
             }
-            appendFromRing(channel, taken + kHeader, header[1], payload);
-            taken += kHeader + header[1];
-            answer(workers[slot], header[0], std::move(payload));
-            payload = std::string();
+            const std::size_t from = at + kHeader;
+            const std::size_t size = header[1];
+            at = from + size;
+            const auto answered = std::find(w.sent.begin(), w.sent.end(), header[0]);
+            if (answered == w.sent.end()) {
+                w.kept.push_back({at, true});
+                continue;
+            }
+            w.sent.erase(answered);
+            const std::size_t index = header[0];
+            if (options.inPlace && from % kRing + size <= kRing && deliverableNow(index)) {
+                resultOf(index) =
+                    JobResult{false, {}, {}, std::string_view(channel.ring + from % kRing, size)};
+                pending[index - delivered].inRing = Pending::InRing{slot, at};
+                w.kept.push_back({at, false});
+                continue;
+            }
+            std::string payload;
+            appendFromRing(channel, from, size, payload);
+            resultOf(index) = JobResult{false, std::move(payload), {}, std::nullopt};
+            w.kept.push_back({at, true});
         }
-        channel.taken.store(taken, std::memory_order_release);
+        w.seen = at;
+        giveBack(slot);
+    };
+    // The results of a slot's ring still in place copied out, before a new
+    // worker writes there.
+    const auto copyOut = [&](std::size_t slot) {
+        for (Pending& item : pending) {
+            if (item.inRing && item.inRing->slot == slot) {
+                item.result->payload.assign(item.result->inPlace->data(),
+                                            item.result->inPlace->size());
+                item.result->inPlace.reset();
+                item.inRing.reset();
+            }
+        }
     };
     // The worker closed its end: it has died. The results in its ring stand,
     // its job is lost, and those it was sent and had not begun go to another.
@@ -485,11 +564,12 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
         }
         collect(slot);
+        copyOut(slot);
         const std::size_t lost = channels[slot].current.load();
         const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         for (const std::size_t index : w.sent) {
             if (index == lost && !clean) {
-                resultOf(index) = JobResult{true, {}, deathOf(status)};
+                resultOf(index) = JobResult{true, {}, deathOf(status), std::nullopt};
             } else {
                 retry.push_back(index);
             }
@@ -594,7 +674,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
     // worker's jobs go to another; delivered as lost rather than dropped.
     for (Pending& item : pending) {
         if (!item.result) {
-            item.result = JobResult{true, {}, "lost"};
+            item.result = JobResult{true, {}, "lost", std::nullopt};
         }
     }
     flush(false);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -42,14 +43,17 @@ struct Delivered {
 // Runs the pool over `count` items named "0", "1", ...; each seventh is
 // known ("k" and its name), and one call of next() in 50 has nothing yet
 // when `hesitant`. Checks that no more items are taken than
-// the bound lets.
+// the bound lets. `inPlace`: the results are taken from where the workers
+// put them, and copied into the payload as they are delivered.
 std::vector<Delivered> run(unsigned workers, std::size_t count, bool hesitant,
-                           const std::function<std::string(const std::string&)>& job) {
+                           const std::function<std::string(const std::string&)>& job,
+                           bool inPlace = false) {
     std::vector<Delivered> delivered;
     std::size_t taken = 0;
     std::size_t calls = 0;
     PoolOptions options;
     options.workers = workers;
+    options.inPlace = inPlace;
     runJobs(
         [&](Job& item) {
             if (taken == count) {
@@ -68,6 +72,10 @@ std::vector<Delivered> run(unsigned workers, std::size_t count, bool hesitant,
         },
         options, job,
         [&](std::size_t index, Job&& item, JobResult&& result) {
+            if (result.inPlace) {
+                result.payload = std::string(*result.inPlace);
+                result.inPlace.reset();
+            }
             delivered.push_back({index, item.input, item.known.has_value(), std::move(result)});
         });
     return delivered;
@@ -105,15 +113,19 @@ std::string large(const std::string& input) {
 TEST(Workers, DeliversEveryItemInOrderWhateverTheWorkers) {
     for (const unsigned workers : {1U, 3U, 8U}) {
         for (const bool hesitant : {false, true}) {
-            const std::vector<Delivered> got = run(workers, 2000, hesitant, slowSecond);
-            ASSERT_EQ(got.size(), 2000U) << workers << " workers";
-            for (std::size_t i = 0; i < got.size(); ++i) {
-                const std::string name = std::to_string(i);
-                ASSERT_EQ(got[i].index, i);
-                ASSERT_EQ(got[i].input, name);
-                ASSERT_EQ(got[i].known, i % 7 == 0);
-                ASSERT_FALSE(got[i].result.died);
-                ASSERT_EQ(got[i].result.payload, (i % 7 == 0 ? "k" : "r") + name) << workers;
+            for (const bool inPlace : {false, true}) {
+                const std::vector<Delivered> got =
+                    run(workers, 2000, hesitant, slowSecond, inPlace);
+                ASSERT_EQ(got.size(), 2000U) << workers << " workers";
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    const std::string name = std::to_string(i);
+                    ASSERT_EQ(got[i].index, i);
+                    ASSERT_EQ(got[i].input, name);
+                    ASSERT_EQ(got[i].known, i % 7 == 0);
+                    ASSERT_FALSE(got[i].result.died);
+                    ASSERT_EQ(got[i].result.payload, (i % 7 == 0 ? "k" : "r") + name)
+                        << workers << " workers, in place " << inPlace;
+                }
             }
         }
     }
@@ -121,16 +133,18 @@ TEST(Workers, DeliversEveryItemInOrderWhateverTheWorkers) {
 
 TEST(Workers, LargeResultsPassWhole) {
     for (const unsigned workers : {1U, 3U, 8U}) {
-        const std::vector<Delivered> got = run(workers, 100, false, large);
-        ASSERT_EQ(got.size(), 100U) << workers << " workers";
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            const std::string name = std::to_string(i);
-            ASSERT_EQ(got[i].input, name);
-            ASSERT_FALSE(got[i].result.died);
-            // Not ASSERT_EQ: a mismatch of megabytes would be printed whole.
-            ASSERT_TRUE(got[i].result.payload == (i % 7 == 0 ? "k" + name : large(name)))
-                << workers << " workers, item " << i << ": " << got[i].result.payload.size()
-                << " bytes";
+        for (const bool inPlace : {false, true}) {
+            const std::vector<Delivered> got = run(workers, 100, false, large, inPlace);
+            ASSERT_EQ(got.size(), 100U) << workers << " workers";
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const std::string name = std::to_string(i);
+                ASSERT_EQ(got[i].input, name);
+                ASSERT_FALSE(got[i].result.died);
+                // Not ASSERT_EQ: a mismatch of megabytes would be printed whole.
+                ASSERT_TRUE(got[i].result.payload == (i % 7 == 0 ? "k" + name : large(name)))
+                    << workers << " workers, in place " << inPlace << ", item " << i << ": "
+                    << got[i].result.payload.size() << " bytes";
+            }
         }
     }
 }
@@ -245,19 +259,23 @@ TEST(Workers, TheCallerIsToldBeforeThePoolWaits) {
 }
 
 // A job that kills its worker loses that job alone: the results its worker
-// had finished and not yet told the pool of stand (they run once), and the
-// jobs sent to it behind the lost one run in another worker.
+// had finished and not yet told the pool of stand (they run once), also
+// when taken from where the worker put them, which its replacement then
+// writes over; and the jobs sent to it behind the lost one run in another
+// worker.
 TEST(Workers, ADeadWorkersJobAloneIsLost) {
-    for (const unsigned workers : {1U, 3U}) {
+    for (const auto& [workers, inPlace] :
+         {std::pair{1U, false}, std::pair{1U, true}, std::pair{3U, false}, std::pair{3U, true}}) {
         const std::size_t descriptors = openDescriptors();
         RunCounts counts(40);
-        const std::vector<Delivered> got = run(workers, 40, false, [&](const std::string& input) {
+        const auto job = [&](const std::string& input) {
             counts.ran(input);
             if (input == "9" || input == "10" || input == "25") {
                 std::raise(SIGKILL);
             }
             return echo(input);
-        });
+        };
+        const std::vector<Delivered> got = run(workers, 40, false, job, inPlace);
         ASSERT_EQ(got.size(), 40U);
         for (std::size_t i = 0; i < got.size(); ++i) {
             const bool lost = i == 9 || i == 10 || i == 25;
