@@ -66,6 +66,21 @@ public:
         first_ = true;
         return *this;
     }
+    // JSON of the code's own written as it is, e.g. `"filed":{"decoder":`
+    // or `,"encoder":`: a comma before it when it begins a member or an item
+    // after another (it does not begin with ',' '}' or ']'), none after it
+    // when it ends with ':' '{' or '['. Fewer pieces a line (JSON Lines
+    // within 10 % of the json summary's cost).
+    template <std::size_t N> JsonLine& text(const char (&json)[N]) {
+        static_assert(N >= 2 && N + 1 <= kBuffer, "a text of the code fits the buffer");
+        if (json[0] != ',' && json[0] != '}' && json[0] != ']') {
+            item();
+        }
+        std::memcpy(room(N - 1), json, N - 1);
+        fill_ += N - 1;
+        first_ = json[N - 2] == ':' || json[N - 2] == '{' || json[N - 2] == '[';
+        return *this;
+    }
     JsonLine& string(std::string_view text);
     // A key or a string of the program's own (the filler's keys, the
     // reason codes), of printable ASCII but " and \: copied as it is.
