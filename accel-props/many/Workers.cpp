@@ -76,8 +76,11 @@ constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kSent = 16;
 constexpr std::size_t kBatch = kSent / 2;
 // The bytes of a worker's ring of results; a result that does not fit in
-// what is free of it goes over the socket instead.
-constexpr std::size_t kRing = std::size_t{1} << 18;
+// what is free of it goes over the socket instead. Half of it lent to the
+// caller (keepInPlace) is written out at once in writes of 256 KB, which
+// cost the kernel less a byte than smaller ones (JSON Lines within 10 % of
+// the json summary's cost).
+constexpr std::size_t kRing = std::size_t{1} << 19;
 // The most room of a result that a worker keeps for the next.
 constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
 // How long the pool waits for its workers or the stream before it lets
@@ -324,12 +327,24 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         new (&channels[s]) Channel;
     }
     std::vector<Worker> workers(slots);
-    // The workers are ended and the memory unmapped however the pool ends.
+    // The results delivered in place that the caller keeps (keepInPlace),
+    // by the slot of their ring and their end there.
+    std::vector<std::pair<std::size_t, std::size_t>> lent;
+    // The workers are ended and the memory unmapped however the pool ends,
+    // once the caller has let go of the results it keeps.
     struct Cleanup {
         std::vector<Worker>& workers;
         void* memory;
         std::size_t bytes;
+        const std::vector<std::pair<std::size_t, std::size_t>>& lent;
+        const PoolOptions& options;
         ~Cleanup() {
+            if (!lent.empty() && options.waiting) {
+                try {
+                    options.waiting();
+                } catch (...) { // the pool's own exception is the one that stands
+                }
+            }
             for (Worker& w : workers) {
                 if (w.pid > 0) {
                     ::kill(w.pid, SIGKILL);
@@ -340,7 +355,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             }
             ::munmap(memory, bytes);
         }
-    } cleanup{workers, memory, bytes};
+    } cleanup{workers, memory, bytes, lent, options};
     const auto stopping = [&] { return options.stop != nullptr && *options.stop != 0; };
 
     std::deque<Pending> pending; // the items from `delivered` on
@@ -455,20 +470,48 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         }
         channels[slot].taken.store(taken, std::memory_order_release);
     };
+    // The room of a result delivered in place given back.
+    const auto release = [&](std::size_t slot, std::size_t end) {
+        for (RingRecord& record : workers[slot].kept) {
+            if (record.end == end) {
+                record.done = true;
+            }
+        }
+        giveBack(slot);
+    };
+    // Lets the caller write out what it holds, then takes back the room of
+    // the results it kept.
+    std::vector<std::size_t> lentBytes(slots, 0); // by slot
+    const auto handBack = [&] {
+        if (options.waiting) {
+            options.waiting();
+        }
+        for (const auto& [slot, end] : lent) {
+            release(slot, end);
+        }
+        lent.clear();
+        std::fill(lentBytes.begin(), lentBytes.end(), 0);
+    };
     // Delivers the items in order as far as their results have arrived;
     // once stopped, only when asked to deliver what arrived before the stop.
     const auto flush = [&](bool evenStopped) {
         while (!pending.empty() && pending.front().result && (evenStopped || !stopping())) {
             Pending done = std::move(pending.front());
             pending.pop_front();
+            const std::size_t size = done.result->bytes().size();
             deliver(delivered++, std::move(done.item), std::move(*done.result));
-            if (done.inRing) {
-                for (RingRecord& record : workers[done.inRing->slot].kept) {
-                    if (record.end == done.inRing->end) {
-                        record.done = true;
-                    }
-                }
-                giveBack(done.inRing->slot);
+            if (!done.inRing) {
+                continue;
+            }
+            const std::size_t slot = done.inRing->slot;
+            if (!options.keepInPlace) {
+                release(slot, done.inRing->end);
+                continue;
+            }
+            lent.emplace_back(slot, done.inRing->end);
+            lentBytes[slot] += kHeader + size;
+            if (lentBytes[slot] >= kRing / 2) {
+                handBack();
             }
         }
     };
@@ -558,6 +601,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
     // The worker closed its end: it has died. The results in its ring stand,
     // its job is lost, and those it was sent and had not begun go to another.
     const auto ended = [&](std::size_t slot) {
+        if (lentBytes[slot] > 0) {
+            handBack(); // before another worker writes over them
+        }
         Worker& w = workers[slot];
         ::close(w.fd);
         int status = 0;
@@ -636,7 +682,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         // summary's cost).
         int ready = ::poll(polled.data(), polled.size(), options.waiting ? kHoldMs : 100);
         if (ready == 0 && options.waiting) {
-            options.waiting();
+            handBack();
             ready = ::poll(polled.data(), polled.size(), 100 - kHoldMs);
         }
         const bool woke = ready >= 0;
@@ -668,6 +714,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             }
         }
         flush(true);
+        if (!lent.empty()) {
+            handBack();
+        }
         return delivered;
     }
     // Every worker gone with items left over: cannot happen, as a dead
@@ -678,6 +727,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         }
     }
     flush(false);
+    if (!lent.empty()) {
+        handBack();
+    }
     return delivered;
 }
 

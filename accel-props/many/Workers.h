@@ -57,6 +57,14 @@ struct PoolOptions {
     // JobResult::inPlace, not copied out of the memory its worker shares
     // with the pool (JSON Lines within 10 % of the json summary's cost).
     bool inPlace = false;
+    // With inPlace, set: the bytes of a result delivered in place stay
+    // valid after deliver() until the pool next calls `waiting`, which it
+    // does before it gives back their room: when it waits (as above), when
+    // such results fill half of a worker's ring, before that worker is
+    // replaced, and before the pool returns or ends by an exception. The
+    // caller writes them from there, not copied first (JSON Lines within
+    // 10 % of the json summary's cost).
+    bool keepInPlace = false;
 };
 
 // How many items the pool takes per worker ahead of the first it has not
