@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "commands/Output.h"
 #include "commands/SummarySite.h"
@@ -35,6 +38,10 @@
 #ifdef _WIN32
 # include <io.h>
 #else
+# include <cerrno>
+# include <climits>
+
+# include <sys/uio.h>
 # include <unistd.h>
 #endif
 
@@ -160,43 +167,125 @@ private:
 
 // The JSON Lines held and written in large writes: a write a line cost
 // the kernel more than the line's run (JSON Lines within 10 % of the json
-// summary's cost). What is held goes out before the pool waits, so lines
-// still come as their machines do.
+// summary's cost). What is held goes out when the pool waits, so lines
+// still come as their machines do. To standard output, a line lent from
+// its worker's ring is written from there, with the others in one writev,
+// and not copied first.
 class HeldLines {
 public:
-    explicit HeldLines(std::ostream& out) : out_(out) {}
+    explicit HeldLines(std::ostream& out) : out_(out) {
+#ifndef _WIN32
+        direct_ = &out == &std::cout;
+#endif
+    }
     ~HeldLines() { flush(); }
     HeldLines(const HeldLines&) = delete;
     HeldLines& operator=(const HeldLines&) = delete;
 
-    void add(const std::string& line) {
-        if (line.size() >= kWrite) {
+    // `lent`: the line stays where it is until the next flush().
+    void add(std::string_view line, bool lent = false) {
+        if (lent && direct_) {
+            pieces_.push_back({line.data(), 0, line.size()});
+        } else if (line.size() >= kWrite) {
             flush();
             out_.write(line.data(), static_cast<std::streamsize>(line.size()));
             out_.put('\n');
             return;
+        } else {
+            if (held_.empty()) {
+                held_.reserve(2 * kWrite);
+            }
+            if (direct_) {
+                pieces_.push_back({nullptr, held_.size(), line.size() + 1});
+            }
+            held_ += line;
+            held_ += '\n';
         }
-        if (held_.empty()) {
-            held_.reserve(2 * kWrite);
-        }
-        held_ += line;
-        held_ += '\n';
-        if (held_.size() >= kWrite) {
+        bytes_ += line.size() + 1;
+        if (bytes_ >= kWrite) {
             flush();
         }
     }
 
     void flush() {
-        if (!held_.empty()) {
-            out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
-            held_.clear();
+        if (bytes_ == 0) {
+            return;
         }
+        if (direct_) {
+            writePieces();
+        } else {
+            out_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
+        }
+        held_.clear();
+        pieces_.clear();
+        bytes_ = 0;
     }
 
 private:
+    // A line lent (at its place) or held (from `offset` in held_, with its newline).
+    struct Piece {
+        const char* at;
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    void writePieces() {
+#ifndef _WIN32
+        // After what the stream holds; once a write failed, none more, as the stream does.
+        if (!out_.flush() || std::fflush(stdout) != 0) {
+            out_.setstate(std::ios::badbit);
+        }
+        if (!out_) {
+            return;
+        }
+        iov_.clear();
+        for (const Piece& piece : pieces_) {
+            if (piece.at != nullptr) {
+                iov_.push_back({const_cast<char*>(piece.at), piece.size});
+                iov_.push_back({&newline_, 1});
+            } else {
+                iov_.push_back({held_.data() + piece.offset, piece.size});
+            }
+        }
+# ifdef IOV_MAX
+        constexpr std::size_t kMostPieces = IOV_MAX;
+# else
+        constexpr std::size_t kMostPieces = 16;
+# endif
+        std::size_t first = 0;
+        while (first < iov_.size()) {
+            const std::size_t count = std::min(iov_.size() - first, kMostPieces);
+            const ssize_t wrote = ::writev(STDOUT_FILENO, &iov_[first], static_cast<int>(count));
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                out_.setstate(std::ios::badbit);
+                return;
+            }
+            auto left = static_cast<std::size_t>(wrote);
+            while (first < iov_.size() && left >= iov_[first].iov_len) {
+                left -= iov_[first].iov_len;
+                ++first;
+            }
+            if (left > 0) {
+                iov_[first].iov_base = static_cast<char*>(iov_[first].iov_base) + left;
+                iov_[first].iov_len -= left;
+            }
+        }
+#endif
+    }
+
     static constexpr std::size_t kWrite = std::size_t{1} << 18;
     std::ostream& out_;
+    bool direct_ = false; // written to standard output's descriptor
     std::string held_;
+    std::vector<Piece> pieces_; // with direct_, in their order
+    std::size_t bytes_ = 0;     // held and lent
+#ifndef _WIN32
+    std::vector<iovec> iov_;
+    char newline_ = '\n';
+#endif
 };
 
 void printTally(std::ostream& out, Format format, const Tally& tally) {
@@ -262,6 +351,8 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
         pool.stop = interruptFlag();
         pool.source = stream.descriptor();
         pool.waiting = [&held] { held.flush(); };
+        pool.inPlace = true;
+        pool.keepInPlace = lines;
         // Each entry in its place: a profile runs in a worker, an entry the
         // walk skipped is known as it is. Every path found is named, run or not.
         // In a site, a profile's job is its page's number, a newline, and its path.
@@ -313,19 +404,21 @@ int summarize(std::ostream& out, std::ostream& err, const SummaryOptions& option
                 return;
             }
             Machine machine;
+            std::string_view line; // in the machine, or where its worker put it
             if (result.died) {
                 machine.ending = MachineEnd::WorkerDied;
                 machine.message = result.death;
                 machine.line = lines ? unranLine(path, machine) : "";
+                line = machine.line;
             } else {
-                machine = deserialize(std::move(result.payload));
+                machine = deserialize(result.bytes(), line);
             }
             tally.add(path, machine);
             if (site) {
                 site->add(path, machine);
             }
             if (lines) {
-                held.add(machine.line);
+                held.add(line, result.inPlace.has_value());
             }
             progress.done(tally.read);
         });

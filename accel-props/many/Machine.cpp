@@ -18,7 +18,7 @@ void putBytes(std::string& out, const std::string& bytes) {
     out += bytes;
 }
 
-std::string takeBytes(const std::string& in, std::size_t& at) {
+std::string takeBytes(std::string_view in, std::size_t& at) {
     std::uint32_t size = 0;
     if (in.size() - at < sizeof size) {
         throw std::runtime_error("a machine's bytes are cut short");
@@ -28,7 +28,7 @@ std::string takeBytes(const std::string& in, std::size_t& at) {
     if (in.size() - at < size) {
         throw std::runtime_error("a machine's bytes are cut short");
     }
-    std::string bytes = in.substr(at, size);
+    std::string bytes(in.substr(at, size));
     at += size;
     return bytes;
 }
@@ -128,6 +128,14 @@ std::string serialize(Machine&& machine) {
 Machine deserialize(const std::string& bytes) { return deserialize(std::string(bytes)); }
 
 Machine deserialize(std::string&& bytes) {
+    std::string_view line;
+    Machine machine = deserialize(std::string_view(bytes), line);
+    bytes.resize(line.size());
+    machine.line = std::move(bytes);
+    return machine;
+}
+
+Machine deserialize(std::string_view bytes, std::string_view& line) {
     Machine machine;
     std::uint32_t rest = 0;
     if (bytes.size() < sizeof rest) {
@@ -153,8 +161,7 @@ Machine deserialize(std::string&& bytes) {
         }
     }
     machine.page = takeBytes(bytes, at);
-    bytes.resize(lineSize);
-    machine.line = std::move(bytes);
+    line = bytes.substr(0, lineSize);
     return machine;
 }
 

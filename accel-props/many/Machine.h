@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/Accelerators.h"
 #include "explaining/Explanation.h"
@@ -55,5 +56,9 @@ std::string serialize(const Machine& machine);
 std::string serialize(Machine&& machine);
 Machine deserialize(const std::string& bytes);
 Machine deserialize(std::string&& bytes);
+// The machine of `bytes` but its line, which is left there as `line`: a
+// line written from where its worker put it is not copied (JSON Lines
+// within 10 % of the json summary's cost).
+Machine deserialize(std::string_view bytes, std::string_view& line);
 
 } // namespace accelprops

@@ -76,10 +76,16 @@ constexpr std::size_t kIdle = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kSent = 16;
 constexpr std::size_t kBatch = kSent / 2;
 // The bytes of a worker's ring of results; a result that does not fit in
-// what is free of it goes over the socket instead.
-constexpr std::size_t kRing = std::size_t{1} << 18;
+// what is free of it goes over the socket instead. Half of it lent to the
+// caller (keepInPlace) is written out at once in writes of 256 KB, which
+// cost the kernel less a byte than smaller ones (JSON Lines within 10 % of
+// the json summary's cost).
+constexpr std::size_t kRing = std::size_t{1} << 19;
 // The most room of a result that a worker keeps for the next.
 constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
+// How long the pool waits for its workers or the stream before it lets
+// the caller write out what it holds (PoolOptions::waiting).
+constexpr int kHoldMs = 10;
 
 // What a worker shares with the pool. The results it finished stay there
 // when it dies, so that only the job it was running is lost.
@@ -264,6 +270,13 @@ std::string deathOf(int status) {
     return "exited with status " + std::to_string(WEXITSTATUS(status));
 }
 
+// A record read from a worker's ring whose room the pool has not yet given
+// back: one whose result is delivered from the ring, or one before it.
+struct RingRecord {
+    std::size_t end = 0; // its end in the ring (ever, modulo)
+    bool done = false;   // copied out, or delivered
+};
+
 struct Worker {
     pid_t pid = -1;
     int fd = -1;
@@ -271,12 +284,20 @@ struct Worker {
     std::string out; // records not yet sent, from outAt on
     std::size_t outAt = 0;
     std::deque<std::size_t> sent; // the jobs sent, not yet answered, in order
+    std::size_t seen = 0;         // the bytes of its ring read (ever, modulo)
+    std::deque<RingRecord> kept;  // the records read whose room is not given back
 };
 
 // An item taken from the stream and not yet delivered.
 struct Pending {
     Job item;
     std::optional<JobResult> result;
+    // Its result is JobResult::inPlace, in the ring of this slot up to `end`.
+    struct InRing {
+        std::size_t slot;
+        std::size_t end;
+    };
+    std::optional<InRing> inRing;
 };
 
 } // namespace
@@ -306,12 +327,24 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         new (&channels[s]) Channel;
     }
     std::vector<Worker> workers(slots);
-    // The workers are ended and the memory unmapped however the pool ends.
+    // The results delivered in place that the caller keeps (keepInPlace),
+    // by the slot of their ring and their end there.
+    std::vector<std::pair<std::size_t, std::size_t>> lent;
+    // The workers are ended and the memory unmapped however the pool ends,
+    // once the caller has let go of the results it keeps.
     struct Cleanup {
         std::vector<Worker>& workers;
         void* memory;
         std::size_t bytes;
+        const std::vector<std::pair<std::size_t, std::size_t>>& lent;
+        const PoolOptions& options;
         ~Cleanup() {
+            if (!lent.empty() && options.waiting) {
+                try {
+                    options.waiting();
+                } catch (...) { // the pool's own exception is the one that stands
+                }
+            }
             for (Worker& w : workers) {
                 if (w.pid > 0) {
                     ::kill(w.pid, SIGKILL);
@@ -322,7 +355,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             }
             ::munmap(memory, bytes);
         }
-    } cleanup{workers, memory, bytes};
+    } cleanup{workers, memory, bytes, lent, options};
     const auto stopping = [&] { return options.stop != nullptr && *options.stop != 0; };
 
     std::deque<Pending> pending; // the items from `delivered` on
@@ -357,7 +390,9 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             workerLoop(channel, fds[1], job);
         }
         ::close(fds[1]);
-        workers[slot] = Worker{pid, fds[0], {}, {}, 0, {}};
+        workers[slot] = Worker();
+        workers[slot].pid = pid;
+        workers[slot].fd = fds[0];
     };
     // The worker with the fewest jobs, if one has room; an empty slot (at
     // first, or after a death) is started when it is given one.
@@ -401,11 +436,11 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             }
             const std::size_t index = delivered + pending.size();
             if (item.known) {
-                JobResult known{false, *item.known, {}};
-                pending.push_back({std::move(item), std::move(known)});
+                JobResult known{false, *item.known, {}, std::nullopt};
+                pending.push_back({std::move(item), std::move(known), std::nullopt});
                 continue;
             }
-            pending.push_back({std::move(item), std::nullopt});
+            pending.push_back({std::move(item), std::nullopt, std::nullopt});
             give(slot, index);
         }
     };
@@ -424,14 +459,72 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         w.out.clear();
         w.outAt = 0;
     };
+    // Gives back the room of a worker's ring up to the first record it
+    // still needs.
+    const auto giveBack = [&](std::size_t slot) {
+        Worker& w = workers[slot];
+        std::size_t taken = channels[slot].taken.load(std::memory_order_relaxed);
+        while (!w.kept.empty() && w.kept.front().done) {
+            taken = w.kept.front().end;
+            w.kept.pop_front();
+        }
+        channels[slot].taken.store(taken, std::memory_order_release);
+    };
+    // The room of a result delivered in place given back.
+    const auto release = [&](std::size_t slot, std::size_t end) {
+        for (RingRecord& record : workers[slot].kept) {
+            if (record.end == end) {
+                record.done = true;
+            }
+        }
+        giveBack(slot);
+    };
+    // Lets the caller write out what it holds, then takes back the room of
+    // the results it kept.
+    std::vector<std::size_t> lentBytes(slots, 0); // by slot
+    const auto handBack = [&] {
+        if (options.waiting) {
+            options.waiting();
+        }
+        for (const auto& [slot, end] : lent) {
+            release(slot, end);
+        }
+        lent.clear();
+        std::fill(lentBytes.begin(), lentBytes.end(), 0);
+    };
     // Delivers the items in order as far as their results have arrived;
     // once stopped, only when asked to deliver what arrived before the stop.
     const auto flush = [&](bool evenStopped) {
         while (!pending.empty() && pending.front().result && (evenStopped || !stopping())) {
             Pending done = std::move(pending.front());
             pending.pop_front();
+            const std::size_t size = done.result->bytes().size();
             deliver(delivered++, std::move(done.item), std::move(*done.result));
+            if (!done.inRing) {
+                continue;
+            }
+            const std::size_t slot = done.inRing->slot;
+            if (!options.keepInPlace) {
+                release(slot, done.inRing->end);
+                continue;
+            }
+            lent.emplace_back(slot, done.inRing->end);
+            lentBytes[slot] += kHeader + size;
+            if (lentBytes[slot] >= kRing / 2) {
+                handBack();
+            }
         }
+    };
+    // Whether every item before `index` has its result: one that comes now
+    // is delivered before the pool reads or waits again.
+    std::size_t firstMissing = 0;
+    const auto deliverableNow = [&](std::size_t index) {
+        firstMissing = std::max(firstMissing, delivered);
+        while (firstMissing < delivered + pending.size() &&
+               pending[firstMissing - delivered].result) {
+            ++firstMissing;
+        }
+        return index <= firstMissing;
     };
     // The result of a job sent and not yet answered: an item not yet delivered.
     const auto resultOf = [&](std::size_t index) -> std::optional<JobResult>& {
@@ -441,7 +534,7 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         const auto answered = std::find(w.sent.begin(), w.sent.end(), index);
         if (answered != w.sent.end()) {
             w.sent.erase(answered);
-            resultOf(index) = JobResult{false, std::move(payload), {}};
+            resultOf(index) = JobResult{false, std::move(payload), {}, std::nullopt};
         }
     };
     // The records on the socket (results too large for the ring, and tells).
@@ -454,39 +547,75 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         }
         w.in.erase(0, at);
     };
-    // The results in a worker's ring, told of or not.
+    // The results in a worker's ring, told of or not. One that can be
+    // delivered at once is left where it is, with options.inPlace, and its
+    // room given back once it is delivered; the others are copied out.
     const auto collect = [&](std::size_t slot) {
         Channel& channel = channels[slot];
+        Worker& w = workers[slot];
         const std::size_t written = channel.written.load(std::memory_order_acquire);
-        std::size_t taken = channel.taken.load(std::memory_order_relaxed);
-        std::string payload;
-        while (written - taken >= kHeader) {
+        std::size_t at = w.seen;
+        while (written - at >= kHeader) {
             std::uint64_t header[2];
-            fromRing(channel, taken, reinterpret_cast<char*>(header), kHeader);
-            if (written - taken - kHeader < header[1]) {
+            fromRing(channel, at, reinterpret_cast<char*>(header), kHeader);
+            if (written - at - kHeader < header[1]) {
                 break; // not a record the worker wrote
             }
-            appendFromRing(channel, taken + kHeader, header[1], payload);
-            taken += kHeader + header[1];
-            answer(workers[slot], header[0], std::move(payload));
-            payload = std::string();
+            const std::size_t from = at + kHeader;
+            const std::size_t size = header[1];
+            at = from + size;
+            const auto answered = std::find(w.sent.begin(), w.sent.end(), header[0]);
+            if (answered == w.sent.end()) {
+                w.kept.push_back({at, true});
+                continue;
+            }
+            w.sent.erase(answered);
+            const std::size_t index = header[0];
+            if (options.inPlace && from % kRing + size <= kRing && deliverableNow(index)) {
+                resultOf(index) =
+                    JobResult{false, {}, {}, std::string_view(channel.ring + from % kRing, size)};
+                pending[index - delivered].inRing = Pending::InRing{slot, at};
+                w.kept.push_back({at, false});
+                continue;
+            }
+            std::string payload;
+            appendFromRing(channel, from, size, payload);
+            resultOf(index) = JobResult{false, std::move(payload), {}, std::nullopt};
+            w.kept.push_back({at, true});
         }
-        channel.taken.store(taken, std::memory_order_release);
+        w.seen = at;
+        giveBack(slot);
+    };
+    // The results of a slot's ring still in place copied out, before a new
+    // worker writes there.
+    const auto copyOut = [&](std::size_t slot) {
+        for (Pending& item : pending) {
+            if (item.inRing && item.inRing->slot == slot) {
+                item.result->payload.assign(item.result->inPlace->data(),
+                                            item.result->inPlace->size());
+                item.result->inPlace.reset();
+                item.inRing.reset();
+            }
+        }
     };
     // The worker closed its end: it has died. The results in its ring stand,
     // its job is lost, and those it was sent and had not begun go to another.
     const auto ended = [&](std::size_t slot) {
+        if (lentBytes[slot] > 0) {
+            handBack(); // before another worker writes over them
+        }
         Worker& w = workers[slot];
         ::close(w.fd);
         int status = 0;
         while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
         }
         collect(slot);
+        copyOut(slot);
         const std::size_t lost = channels[slot].current.load();
         const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         for (const std::size_t index : w.sent) {
             if (index == lost && !clean) {
-                resultOf(index) = JobResult{true, {}, deathOf(status)};
+                resultOf(index) = JobResult{true, {}, deathOf(status), std::nullopt};
             } else {
                 retry.push_back(index);
             }
@@ -546,11 +675,17 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
         if (notYet && options.source >= 0) {
             polled.push_back({options.source, POLLIN, 0});
         }
-        if (options.waiting) {
-            options.waiting();
+        // Interrupted: no socket is read, but the rings are. What the caller
+        // holds goes out once nothing has come for kHoldMs: not before each
+        // short wait for a batch, whose writes of a few lines cost the
+        // kernel twice a large write's (JSON Lines within 10 % of the json
+        // summary's cost).
+        int ready = ::poll(polled.data(), polled.size(), options.waiting ? kHoldMs : 100);
+        if (ready == 0 && options.waiting) {
+            handBack();
+            ready = ::poll(polled.data(), polled.size(), 100 - kHoldMs);
         }
-        // Interrupted: no socket is read, but the rings are.
-        const bool woke = ::poll(polled.data(), polled.size(), 100) >= 0;
+        const bool woke = ready >= 0;
         if (!woke && errno != EINTR) {
             systemError("poll");
         }
@@ -579,16 +714,22 @@ std::size_t runJobs(const std::function<Next(Job&)>& next, const PoolOptions& op
             }
         }
         flush(true);
+        if (!lent.empty()) {
+            handBack();
+        }
         return delivered;
     }
     // Every worker gone with items left over: cannot happen, as a dead
     // worker's jobs go to another; delivered as lost rather than dropped.
     for (Pending& item : pending) {
         if (!item.result) {
-            item.result = JobResult{true, {}, "lost"};
+            item.result = JobResult{true, {}, "lost", std::nullopt};
         }
     }
     flush(false);
+    if (!lent.empty()) {
+        handBack();
+    }
     return delivered;
 }
 

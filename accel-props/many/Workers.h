@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace accelprops {
 
@@ -25,6 +26,12 @@ struct JobResult {
     bool died = false;   // the worker died during the job; `payload` is empty
     std::string payload; // what the job returned (or the item's known result)
     std::string death;   // died: e.g. "killed by signal 9 (Killed)"
+    // Set (with PoolOptions::inPlace): the result's bytes where its worker
+    // put them, `payload` empty; valid during the deliver() call alone.
+    std::optional<std::string_view> inPlace;
+
+    // What the job returned, in place or not.
+    std::string_view bytes() const { return inPlace ? *inPlace : std::string_view(payload); }
 };
 
 // What next() gives: an item, none yet (come back once `source` is
@@ -41,10 +48,23 @@ struct PoolOptions {
     // after each NotYet, so that next() may change it in the caller's
     // options (a stream of two lists waits for the one it lacks).
     int source = -1;
-    // Set: called before the pool waits for its workers or the stream, so
-    // that what the caller holds of the results delivered goes out before
-    // the wait.
+    // Set: called once the pool has waited 10 ms for its workers or the
+    // stream with nothing come, and before it waits on, so that what the
+    // caller holds of the results delivered goes out during a long wait
+    // (and not before each short one).
     std::function<void()> waiting;
+    // Set: a result that can be delivered as soon as it comes is given as
+    // JobResult::inPlace, not copied out of the memory its worker shares
+    // with the pool (JSON Lines within 10 % of the json summary's cost).
+    bool inPlace = false;
+    // With inPlace, set: the bytes of a result delivered in place stay
+    // valid after deliver() until the pool next calls `waiting`, which it
+    // does before it gives back their room: when it waits (as above), when
+    // such results fill half of a worker's ring, before that worker is
+    // replaced, and before the pool returns or ends by an exception. The
+    // caller writes them from there, not copied first (JSON Lines within
+    // 10 % of the json summary's cost).
+    bool keepInPlace = false;
 };
 
 // How many items the pool takes per worker ahead of the first it has not

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -39,17 +40,38 @@ struct Delivered {
     JobResult result;
 };
 
+// How the results are taken: copied out of the workers' rings; delivered
+// from there and copied as they are; or delivered from there and copied
+// only when the pool next calls `waiting`, as the pool lets.
+enum class Taken { Copied, InPlace, Kept };
+constexpr Taken kTaken[] = {Taken::Copied, Taken::InPlace, Taken::Kept};
+
 // Runs the pool over `count` items named "0", "1", ...; each seventh is
 // known ("k" and its name), and one call of next() in 50 has nothing yet
 // when `hesitant`. Checks that no more items are taken than
-// the bound lets.
+// the bound lets, and that no result is left kept in place when the pool
+// returns.
 std::vector<Delivered> run(unsigned workers, std::size_t count, bool hesitant,
-                           const std::function<std::string(const std::string&)>& job) {
+                           const std::function<std::string(const std::string&)>& job,
+                           Taken taken_ = Taken::Copied) {
     std::vector<Delivered> delivered;
+    std::vector<std::size_t> kept; // in `delivered`, still in place
     std::size_t taken = 0;
     std::size_t calls = 0;
     PoolOptions options;
     options.workers = workers;
+    options.inPlace = taken_ != Taken::Copied;
+    options.keepInPlace = taken_ == Taken::Kept;
+    const auto copy = [&](JobResult& result) {
+        result.payload = std::string(*result.inPlace);
+        result.inPlace.reset();
+    };
+    options.waiting = [&] {
+        for (const std::size_t i : kept) {
+            copy(delivered[i].result);
+        }
+        kept.clear();
+    };
     runJobs(
         [&](Job& item) {
             if (taken == count) {
@@ -68,8 +90,14 @@ std::vector<Delivered> run(unsigned workers, std::size_t count, bool hesitant,
         },
         options, job,
         [&](std::size_t index, Job&& item, JobResult&& result) {
+            if (result.inPlace && taken_ == Taken::Kept) {
+                kept.push_back(delivered.size());
+            } else if (result.inPlace) {
+                copy(result);
+            }
             delivered.push_back({index, item.input, item.known.has_value(), std::move(result)});
         });
+    EXPECT_TRUE(kept.empty()) << "results left in place";
     return delivered;
 }
 
@@ -95,7 +123,7 @@ std::string sized(const std::string& input, std::size_t size) {
 }
 
 // From nothing to larger than a worker's ring of results, and around it.
-constexpr std::size_t kSizes[] = {0, 3, 70'000, 1'500'000, 200'000, 5'000, 260'000, 1};
+constexpr std::size_t kSizes[] = {0, 3, 70'000, 1'500'000, 400'000, 5'000, 530'000, 1};
 constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
 
 std::string large(const std::string& input) {
@@ -105,15 +133,18 @@ std::string large(const std::string& input) {
 TEST(Workers, DeliversEveryItemInOrderWhateverTheWorkers) {
     for (const unsigned workers : {1U, 3U, 8U}) {
         for (const bool hesitant : {false, true}) {
-            const std::vector<Delivered> got = run(workers, 2000, hesitant, slowSecond);
-            ASSERT_EQ(got.size(), 2000U) << workers << " workers";
-            for (std::size_t i = 0; i < got.size(); ++i) {
-                const std::string name = std::to_string(i);
-                ASSERT_EQ(got[i].index, i);
-                ASSERT_EQ(got[i].input, name);
-                ASSERT_EQ(got[i].known, i % 7 == 0);
-                ASSERT_FALSE(got[i].result.died);
-                ASSERT_EQ(got[i].result.payload, (i % 7 == 0 ? "k" : "r") + name) << workers;
+            for (const Taken how : kTaken) {
+                const std::vector<Delivered> got = run(workers, 2000, hesitant, slowSecond, how);
+                ASSERT_EQ(got.size(), 2000U) << workers << " workers";
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    const std::string name = std::to_string(i);
+                    ASSERT_EQ(got[i].index, i);
+                    ASSERT_EQ(got[i].input, name);
+                    ASSERT_EQ(got[i].known, i % 7 == 0);
+                    ASSERT_FALSE(got[i].result.died);
+                    ASSERT_EQ(got[i].result.payload, (i % 7 == 0 ? "k" : "r") + name)
+                        << workers << " workers, taken " << static_cast<int>(how);
+                }
             }
         }
     }
@@ -121,16 +152,18 @@ TEST(Workers, DeliversEveryItemInOrderWhateverTheWorkers) {
 
 TEST(Workers, LargeResultsPassWhole) {
     for (const unsigned workers : {1U, 3U, 8U}) {
-        const std::vector<Delivered> got = run(workers, 100, false, large);
-        ASSERT_EQ(got.size(), 100U) << workers << " workers";
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            const std::string name = std::to_string(i);
-            ASSERT_EQ(got[i].input, name);
-            ASSERT_FALSE(got[i].result.died);
-            // Not ASSERT_EQ: a mismatch of megabytes would be printed whole.
-            ASSERT_TRUE(got[i].result.payload == (i % 7 == 0 ? "k" + name : large(name)))
-                << workers << " workers, item " << i << ": " << got[i].result.payload.size()
-                << " bytes";
+        for (const Taken how : kTaken) {
+            const std::vector<Delivered> got = run(workers, 100, false, large, how);
+            ASSERT_EQ(got.size(), 100U) << workers << " workers";
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const std::string name = std::to_string(i);
+                ASSERT_EQ(got[i].input, name);
+                ASSERT_FALSE(got[i].result.died);
+                // Not ASSERT_EQ: a mismatch of megabytes would be printed whole.
+                ASSERT_TRUE(got[i].result.payload == (i % 7 == 0 ? "k" + name : large(name)))
+                    << workers << " workers, taken " << static_cast<int>(how) << ", item " << i
+                    << ": " << got[i].result.payload.size() << " bytes";
+            }
         }
     }
 }
@@ -245,19 +278,24 @@ TEST(Workers, TheCallerIsToldBeforeThePoolWaits) {
 }
 
 // A job that kills its worker loses that job alone: the results its worker
-// had finished and not yet told the pool of stand (they run once), and the
-// jobs sent to it behind the lost one run in another worker.
+// had finished and not yet told the pool of stand (they run once), also
+// when taken or kept where the worker put them, which its replacement then
+// writes over; and the jobs sent to it behind the lost one run in another
+// worker.
 TEST(Workers, ADeadWorkersJobAloneIsLost) {
-    for (const unsigned workers : {1U, 3U}) {
+    for (const auto& [workers, how] :
+         {std::pair{1U, Taken::Copied}, std::pair{1U, Taken::InPlace}, std::pair{1U, Taken::Kept},
+          std::pair{3U, Taken::Copied}, std::pair{3U, Taken::Kept}}) {
         const std::size_t descriptors = openDescriptors();
         RunCounts counts(40);
-        const std::vector<Delivered> got = run(workers, 40, false, [&](const std::string& input) {
+        const auto job = [&](const std::string& input) {
             counts.ran(input);
             if (input == "9" || input == "10" || input == "25") {
                 std::raise(SIGKILL);
             }
             return echo(input);
-        });
+        };
+        const std::vector<Delivered> got = run(workers, 40, false, job, how);
         ASSERT_EQ(got.size(), 40U);
         for (std::size_t i = 0; i < got.size(); ++i) {
             const bool lost = i == 9 || i == 10 || i == 25;

@@ -76,34 +76,38 @@ namespace {
 // The members of the facts that rest on the accelerator's answers alone,
 // the same for both of its keys.
 void writeAnswers(JsonLine& line, const Explanations& run, const AcceleratorFacts& f) {
-    // The keys of the code as literals, written without escaping (JSON
-    // Lines within 10 % of the json summary's cost).
-    const auto bySide = [&line](const auto& name, const auto& write) {
-        line.key(name).open().key("decoder");
+    // The keys of the code as literals, written without escaping, and
+    // with the brackets and separators around them at once (JSON Lines
+    // within 10 % of the json summary's cost). `opening`: the member's
+    // key, its brace and "decoder"'s key.
+    const auto bySide = [&line](const auto& opening, const auto& write) {
+        line.text(opening);
         write(Side::Decoder);
-        line.key("encoder");
+        line.text(",\"encoder\":");
         write(Side::Encoder);
         line.close();
     };
     line.key("implName");
     f.implName ? line.string(*f.implName) : line.null();
-    bySide("filed", [&](Side side) {
+    bySide("\"filed\":{\"decoder\":", [&](Side side) {
         const std::optional<std::size_t>& filed = f.side(side).filed;
         filed ? line.number(*filed) : line.null();
     });
-    bySide("refused", [&](Side side) {
+    bySide("\"refused\":{\"decoder\":", [&](Side side) {
         run.entriesJudged(side) ? line.number(f.side(side).refused) : line.null();
     });
     if (run.detail == Detail::Entries) {
-        bySide("entries", [&](Side side) {
+        bySide("\"entries\":{\"decoder\":", [&](Side side) {
             if (!run.entriesJudged(side)) {
                 line.null();
                 return;
             }
             line.openArray();
             for (const Judged& j : f.side(side).judged) {
-                line.open().key("entry").string(j.entry).key("refused").boolean(j.refused);
-                line.key("times").number(j.times).close();
+                line.text("{\"entry\":").string(j.entry);
+                j.refused ? line.text(",\"refused\":true,\"times\":")
+                          : line.text(",\"refused\":false,\"times\":");
+                line.number(j.times).close();
             }
             line.closeArray();
         });
@@ -112,7 +116,7 @@ void writeAnswers(JsonLine& line, const Explanations& run, const AcceleratorFact
     f.listingAnswered ? line.plainString(f.listedOnName()) : line.null();
     line.key("nullFactory");
     run.factoryAnswered ? line.boolean(run.nullFactory) : line.null();
-    bySide("nullPolicy", [&](Side side) {
+    bySide("\"nullPolicy\":{\"decoder\":", [&](Side side) {
         run.policyAnswered[index(side)] ? line.boolean(run.nullPolicy[index(side)]) : line.null();
     });
 }
@@ -134,15 +138,14 @@ void writeFacts(JsonLine& line, const Explanations& run, const AcceleratorExplan
             copy->to = line.size();
         }
     }
-    line.key("thrown");
     if (const ThrownCall* call = run.thrownFor(property)) {
-        line.open().key("call").number(call->position);
-        line.key("op").plainString(simhost::opName(call->op)).close();
+        line.text(",\"thrown\":{\"call\":").number(call->position);
+        line.text(",\"op\":").plainString(simhost::opName(call->op)).close();
     } else {
-        line.null();
+        line.text(",\"thrown\":null");
     }
     if (property.mapHolds) {
-        line.key("mapHolds").string(*property.mapHolds);
+        line.text(",\"mapHolds\":").string(*property.mapHolds);
     }
     line.close();
 }

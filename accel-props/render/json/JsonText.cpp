@@ -270,32 +270,6 @@ std::string JsonLine::take() {
     return std::move(text_);
 }
 
-JsonLine& JsonLine::open() {
-    item();
-    put('{');
-    first_ = true;
-    return *this;
-}
-
-JsonLine& JsonLine::close() {
-    put('}');
-    first_ = false;
-    return *this;
-}
-
-JsonLine& JsonLine::openArray() {
-    item();
-    put('[');
-    first_ = true;
-    return *this;
-}
-
-JsonLine& JsonLine::closeArray() {
-    put(']');
-    first_ = false;
-    return *this;
-}
-
 JsonLine& JsonLine::key(std::string_view name) {
     item();
     quoted(name);
@@ -333,23 +307,10 @@ JsonLine& JsonLine::plainString(std::string_view text) {
     return *this;
 }
 
-JsonLine& JsonLine::number(std::uint64_t n) {
-    item();
+JsonLine& JsonLine::digits(std::uint64_t n) {
     constexpr std::size_t kDigits = 20;
     char* const out = room(kDigits);
     done(std::to_chars(out, out + kDigits, n).ptr);
-    return *this;
-}
-
-JsonLine& JsonLine::boolean(bool b) {
-    item();
-    put(b ? std::string_view("true") : std::string_view("false"));
-    return *this;
-}
-
-JsonLine& JsonLine::null() {
-    item();
-    put("null");
     return *this;
 }
 

@@ -45,10 +45,12 @@ public:
         text_.clear();
     }
 
-    JsonLine& open();
-    JsonLine& close();
-    JsonLine& openArray();
-    JsonLine& closeArray();
+    // The small members inline, a call each fewer in the thousands a line
+    // makes (JSON Lines within 10 % of the json summary's cost).
+    JsonLine& open() { return opening('{'); }
+    JsonLine& close() { return closing('}'); }
+    JsonLine& openArray() { return opening('['); }
+    JsonLine& closeArray() { return closing(']'); }
     JsonLine& key(std::string_view name);
     // A key written in the code, of printable ASCII but " and \: copied as
     // it is (JSON Lines within 10 % of the json summary's cost).
@@ -64,14 +66,36 @@ public:
         first_ = true;
         return *this;
     }
+    // JSON of the code's own written as it is, e.g. `"filed":{"decoder":`
+    // or `,"encoder":`: a comma before it when it begins a member or an item
+    // after another (it does not begin with ',' '}' or ']'), none after it
+    // when it ends with ':' '{' or '['. Fewer pieces a line (JSON Lines
+    // within 10 % of the json summary's cost).
+    template <std::size_t N> JsonLine& text(const char (&json)[N]) {
+        static_assert(N >= 2 && N + 1 <= kBuffer, "a text of the code fits the buffer");
+        if (json[0] != ',' && json[0] != '}' && json[0] != ']') {
+            item();
+        }
+        std::memcpy(room(N - 1), json, N - 1);
+        fill_ += N - 1;
+        first_ = json[N - 2] == ':' || json[N - 2] == '{' || json[N - 2] == '[';
+        return *this;
+    }
     JsonLine& string(std::string_view text);
     // A key or a string of the program's own (the filler's keys, the
     // reason codes), of printable ASCII but " and \: copied as it is.
     JsonLine& plainKey(std::string_view name);
     JsonLine& plainString(std::string_view text);
-    JsonLine& number(std::uint64_t n);
-    JsonLine& boolean(bool b);
-    JsonLine& null();
+    JsonLine& number(std::uint64_t n) {
+        item();
+        if (n < 10) {
+            put(static_cast<char>('0' + n));
+            return *this;
+        }
+        return digits(n);
+    }
+    JsonLine& boolean(bool b) { return b ? word("true") : word("false"); }
+    JsonLine& null() { return word("null"); }
 
     // How many bytes were written; the bytes [from, to) of them written
     // again, as the next value or member.
@@ -104,6 +128,25 @@ private:
     }
     void put(std::string_view bytes);
     void quoted(std::string_view text);
+    JsonLine& digits(std::uint64_t n);
+    JsonLine& opening(char bracket) {
+        item();
+        put(bracket);
+        first_ = true;
+        return *this;
+    }
+    JsonLine& closing(char bracket) {
+        put(bracket);
+        first_ = false;
+        return *this;
+    }
+    // A value of the code: true, false, null.
+    template <std::size_t N> JsonLine& word(const char (&text)[N]) {
+        item();
+        std::memcpy(room(N - 1), text, N - 1);
+        fill_ += N - 1;
+        return *this;
+    }
 
     std::array<char, kBuffer> buffer_;
     std::size_t fill_ = 0;
